@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include <libusb.h>
+
+#include "kestova_usb_device.h"
+
+// Owns the program's libusb context: created on construction, ended on
+// destruction. A failed initialisation prints one line and leaves the
+// context empty; every operation then behaves as if no device were attached.
+class UsbContext {
+public:
+    UsbContext();
+    ~UsbContext();
+
+    UsbContext(const UsbContext&) = delete;
+    UsbContext& operator=(const UsbContext&) = delete;
+
+    // Opens the first device in libusb's list that has the board's IDs and
+    // stores it in `board`. Answers false, leaving `board` untouched, when no
+    // board is attached, when a descriptor ahead of it cannot be read, or
+    // when the board cannot be opened (with a hint when access was denied).
+    // The device handed out belongs to the caller and must be destroyed
+    // before this context.
+    bool findBoard(std::unique_ptr<KestovaUsbDevice>& board);
+
+    // Prints one listing line per attached device (see device_listing.h).
+    void printDeviceList();
+
+    libusb_context* get() const { return context; }
+
+private:
+    libusb_context* context = nullptr;
+};

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, playing and testing need.
+# Safe to run again; uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config git
+  libusb-1.0-0-dev
+  liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
+  fonts-wine
+  libumockdev-dev libumockdev0 umockdev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb x11-apps xdotool imagemagick libx11-dev libxtst-dev
+  clang libclang-rt-14-dev clang-tidy
+)
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
