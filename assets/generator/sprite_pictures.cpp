@@ -1,0 +1,72 @@
+#include "sprite_pictures.h"
+
+#include <array>
+
+#include <allegro5/allegro_primitives.h>
+
+#include "pixel_filters.h"
+
+namespace {
+
+// Runs `draw` with drawing coordinates in units of the final picture, on a
+// transparent bitmap `supersample` times larger, and filters the result down.
+template <typename Draw>
+BitmapHandle drawSupersampled(int size, int supersample, Draw draw)
+{
+    BitmapHandle large = createTransparentMemoryBitmap(size * supersample, size * supersample);
+    if (!large) {
+        return large;
+    }
+    ALLEGRO_BITMAP* previousTarget = al_get_target_bitmap();
+    al_set_target_bitmap(large.get());
+    ALLEGRO_TRANSFORM scale;
+    al_identity_transform(&scale);
+    al_scale_transform(&scale, static_cast<float>(supersample), static_cast<float>(supersample));
+    al_use_transform(&scale);
+    draw(static_cast<float>(size));
+    al_set_target_bitmap(previousTarget);
+    return downsample(large.get(), supersample);
+}
+
+} // namespace
+
+BitmapHandle drawCrosshairPicture(int size, int supersample)
+{
+    return drawSupersampled(size, supersample, [](float side) {
+        const ALLEGRO_COLOR red = al_map_rgb(220, 0, 0);
+        const float c = side / 2.0f;
+        const float ringRadius = side * 0.31f;
+        const float ringThickness = side * 0.055f;
+        const float armThickness = side * 0.045f;
+        const float armOuter = side * 0.44f; // leaves a transparent margin
+        const float armInner = side * 0.11f; // gap around the aim point
+        al_draw_circle(c, c, ringRadius, red, ringThickness);
+        al_draw_line(c, c - armOuter, c, c - armInner, red, armThickness);
+        al_draw_line(c, c + armInner, c, c + armOuter, red, armThickness);
+        al_draw_line(c - armOuter, c, c - armInner, c, red, armThickness);
+        al_draw_line(c + armInner, c, c + armOuter, c, red, armThickness);
+        al_draw_filled_circle(c, c, side * 0.03f, red);
+    });
+}
+
+BitmapHandle drawTargetPicture(int size, int supersample)
+{
+    return drawSupersampled(size, supersample, [](float side) {
+        struct Disc {
+            float radiusShare; // of half the side
+            ALLEGRO_COLOR colour;
+        };
+        // Drawn from the outside in, each disc over the previous one.
+        const std::array<Disc, 5> discs{{
+            {1.0f, al_map_rgb(0, 60, 160)},
+            {0.8f, al_map_rgb(255, 255, 255)},
+            {0.6f, al_map_rgb(30, 110, 230)},
+            {0.4f, al_map_rgb(255, 255, 255)},
+            {0.2f, al_map_rgb(255, 200, 0)},
+        }};
+        const float c = side / 2.0f;
+        for (const Disc& disc : discs) {
+            al_draw_filled_circle(c, c, c * disc.radiusShare, disc.colour);
+        }
+    });
+}

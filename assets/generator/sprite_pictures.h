@@ -1,0 +1,19 @@
+#pragma once
+
+#include "bitmap_handle.h"
+
+// The game's two pictures, drawn with the primitives add-on onto memory
+// bitmaps at `supersample` times their size and box-filtered down, so that
+// edges are smooth. Colours are premultiplied, as Allegro keeps them; the
+// caller owns the returned bitmap. Empty handle if a bitmap cannot be made.
+//
+// The colours are chosen so that a screenshot tells the pictures apart from
+// each other and from a white background with black text: the crosshair is
+// red only, the target is blue, white and gold, with no red.
+
+// A red ring with four arms and a centre dot on a transparent square.
+BitmapHandle drawCrosshairPicture(int size, int supersample);
+
+// Concentric rings, dark blue, white, blue, white, around a gold bull's-eye;
+// transparent outside the outer ring.
+BitmapHandle drawTargetPicture(int size, int supersample);
