@@ -1,6 +1,7 @@
 #include "kestova_usb_device.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "board_identity.h"
 
@@ -34,28 +35,49 @@ KestovaUsbDevice::KestovaUsbDevice(libusb_device* matchedDevice) : device(matche
 KestovaUsbDevice::~KestovaUsbDevice() { close(); }
 
 void KestovaUsbDevice::poll(std::uint8_t* buffer) {
-    if (handle == nullptr) return;
+    // A started reader owns the handle, and may close it, until it is joined.
+    if (readerStarted || handle == nullptr) return;
     const int result = libusb_control_transfer(handle, kBoardRequestType, kBoardRequest, 0, 0,
                                                buffer, static_cast<std::uint16_t>(recordLength),
                                                kBoardRequestTimeoutMs);
-    if (result == LIBUSB_ERROR_NO_DEVICE || result == LIBUSB_ERROR_OTHER) disconnected();
+    if (result == LIBUSB_ERROR_NO_DEVICE || result == LIBUSB_ERROR_OTHER) {
+        reportDisconnect();
+        close();
+    }
 }
 
-void KestovaUsbDevice::disconnected() {
+void KestovaUsbDevice::reportDisconnect() {
     std::fputs(
         "[KestovaUsbDevice::usbEventHandler] LIBUSB_ERROR_NO_DEVICE || result == "
         "LIBUSB_ERROR_OTHER\n",
         stdout);
     std::fflush(stdout);
-    close();
+}
+
+bool KestovaUsbDevice::isOpen() const {
+    std::lock_guard lock(bufferMutex);
+    return handle != nullptr;
 }
 
 void KestovaUsbDevice::close() {
-    readerRunning = false;
-    frontBuffer.reset();
-    backBuffer.reset();
-    if (handle != nullptr) {
-        libusb_close(handle);
-        handle = nullptr;
+    stopReader();
+    release();
+}
+
+void KestovaUsbDevice::release() {
+    std::unique_ptr<std::uint8_t[]> front;
+    std::unique_ptr<std::uint8_t[]> back;
+    libusb_device_handle* closing = nullptr;
+    {
+        // Once the pointers are null under the lock no `copyLatest` can reach
+        // the buffers, so they are freed outside it.
+        std::lock_guard lock(bufferMutex);
+        readerRunning = false;
+        front = std::move(frontBuffer);
+        back = std::move(backBuffer);
+        closing = std::exchange(handle, nullptr);
     }
+    front.reset();
+    back.reset();
+    if (closing != nullptr) libusb_close(closing);
 }

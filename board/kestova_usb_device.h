@@ -15,6 +15,19 @@
 // fails loudly: it prints what went wrong and leaves the device in a state
 // that `isOpen` and `poll` respect.
 //
+// Two ways to read the board, never at the same time:
+//  - `poll`: one blocking request into the caller's buffer (the game's way);
+//  - the background reader: `startReader` runs `usbEventHandler` on
+//    `readerThread`, which requests the record again and again and publishes
+//    every complete one; any thread takes the latest with `copyLatest`.
+//    While a reader is started `poll` does nothing.
+//
+// Threads: construction, `poll`, `startReader`, `stopReader`, `close` and
+// destruction belong to the owning thread; `copyLatest` and `isOpen` may be
+// called from any thread while the object lives. After a disconnect the
+// reader closes the device on its own thread; the owner's next
+// `stopReader`, `close` or the destruction joins it.
+//
 // Ownership: the object owns `handle` and both buffers; `device` is only
 // borrowed for opening (the open handle holds libusb's own reference).
 // Must be destroyed before the libusb context that produced `device` ends.
@@ -30,33 +43,65 @@ public:
     // (at least 26 bytes). Blocks up to 500 ms. Bytes that do not arrive keep
     // what they held; the caller learns of a record only by parsing it.
     // When the board is gone the disconnect message is printed once and the
-    // device closes itself; on a closed or never opened device `poll`
-    // returns at once and leaves `buffer` untouched. Main thread only.
+    // device closes itself; on a closed or never opened device, and while a
+    // background reader is started, `poll` returns at once and leaves
+    // `buffer` untouched. Owning thread only.
     void poll(std::uint8_t* buffer);
 
-    // Releases the buffers and the handle. Safe to call more than once.
-    // Neither releases interface 0 nor re-attaches a detached kernel driver.
+    // Stops and joins a started reader, then releases the buffers and the
+    // handle. Safe to call more than once. Neither releases interface 0 nor
+    // re-attaches a detached kernel driver.
     void close();
 
-    // True while the device holds an open handle.
-    bool isOpen() const { return handle != nullptr; }
+    // True while the device holds an open handle. Any thread.
+    bool isOpen() const;
 
     // The libusb error of a failed open (LIBUSB_ERROR_ACCESS, ...), 0 otherwise.
     int openError() const { return openResult; }
 
+    // Starts the background reader on `readerThread`. Returns false, and
+    // starts nothing, when the device has no buffers (open or detach failed,
+    // or closed) or a reader was started and not yet stopped.
+    bool startReader();
+
+    // Clears `readerRunning` and joins the reader: returns once the loop has
+    // ended, which takes at most the pending transfer's 500 ms time-out plus
+    // the 5 ms pause. Also joins a reader that ended after a disconnect.
+    // Does nothing when no reader was started. Owning thread only.
+    void stopReader();
+
+    // Copies the latest record published by the reader (26 bytes) into
+    // `buffer` and returns true. Returns false, leaving `buffer` untouched,
+    // when nothing has been published yet or the device is closed or has no
+    // buffers. Never blocks for longer than one buffer exchange. Any thread.
+    bool copyLatest(std::uint8_t* buffer);
+
 private:
-    void disconnected();
+    // The reader loop; runs on `readerThread` only.
+    void usbEventHandler();
+    // Exchanges the front and back buffer; the reader calls it holding
+    // `bufferMutex`.
+    void swapBuffers();
+    // Releases the buffers and the handle without waiting for the reader,
+    // so the reader itself may call it after a disconnect.
+    void release();
+    static void reportDisconnect();
 
     int bufferSize = 64;
     libusb_device* device = nullptr;
+    // Set by construction, cleared by `release` under bufferMutex. While a
+    // reader runs only the reader may release it, so the reader itself reads
+    // it without the lock.
     libusb_device_handle* handle = nullptr;
-    std::unique_ptr<std::uint8_t[]> frontBuffer;
-    std::unique_ptr<std::uint8_t[]> backBuffer;
-    std::mutex bufferMutex;
-    std::condition_variable bufferFree;
+    std::unique_ptr<std::uint8_t[]> frontBuffer;  // guarded by bufferMutex
+    std::unique_ptr<std::uint8_t[]> backBuffer;   // written by the reader alone
+    mutable std::mutex bufferMutex;
+    std::condition_variable bufferFree;  // the reader waits here while a copy runs
     std::atomic<bool> copyInProgress{false};
-    std::atomic<bool> readerRunning{false};
+    std::atomic<bool> readerRunning{false};  // loop condition of the reader
     std::thread readerThread;
     int recordLength = 26;
     int openResult = 0;
+    bool recordPublished = false;           // guarded by bufferMutex
+    std::atomic<bool> readerStarted{false};  // from startReader until joined
 };

@@ -1,0 +1,73 @@
+// The background reader of KestovaUsbDevice: a loop on `readerThread` that
+// requests the record again and again and publishes every complete answer by
+// exchanging the back and the front buffer; `copyLatest` hands out the latest.
+
+#include <chrono>
+#include <cstring>
+
+#include "board_identity.h"
+#include "kestova_usb_device.h"
+
+namespace {
+
+// Keeps the board from being asked more than once per 5 ms plus the transfer.
+constexpr auto kReaderPause = std::chrono::milliseconds(5);
+
+}  // namespace
+
+bool KestovaUsbDevice::startReader() {
+    if (readerStarted) return false;
+    {
+        std::lock_guard lock(bufferMutex);
+        if (handle == nullptr || frontBuffer == nullptr) return false;
+    }
+    readerRunning = true;
+    readerStarted = true;
+    readerThread = std::thread(&KestovaUsbDevice::usbEventHandler, this);
+    return true;
+}
+
+void KestovaUsbDevice::stopReader() {
+    if (!readerThread.joinable()) return;
+    readerRunning = false;
+    readerThread.join();
+    readerStarted = false;
+}
+
+void KestovaUsbDevice::usbEventHandler() {
+    while (readerRunning) {
+        const int result = libusb_control_transfer(
+            handle, kBoardRequestType, kBoardRequest, 0, 0, backBuffer.get(),
+            static_cast<std::uint16_t>(recordLength), kBoardRequestTimeoutMs);
+        if (result == LIBUSB_ERROR_NO_DEVICE || result == LIBUSB_ERROR_OTHER) {
+            reportDisconnect();
+            release();  // not close(): a thread cannot join itself
+            return;
+        }
+        // Short answers, time-outs and other errors publish nothing; the
+        // next transfer overwrites whatever they left in the back buffer.
+        if (result == recordLength) {
+            std::unique_lock lock(bufferMutex);
+            bufferFree.wait(lock, [this] { return !copyInProgress; });
+            swapBuffers();
+        }
+        std::this_thread::sleep_for(kReaderPause);
+    }
+}
+
+void KestovaUsbDevice::swapBuffers() {
+    frontBuffer.swap(backBuffer);
+    recordPublished = true;
+}
+
+bool KestovaUsbDevice::copyLatest(std::uint8_t* buffer) {
+    {
+        std::lock_guard lock(bufferMutex);
+        if (frontBuffer == nullptr || !recordPublished) return false;
+        copyInProgress = true;
+        std::memcpy(buffer, frontBuffer.get(), static_cast<std::size_t>(recordLength));
+        copyInProgress = false;
+    }
+    bufferFree.notify_one();
+    return true;
+}
