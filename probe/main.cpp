@@ -1,0 +1,134 @@
+// boardprobe: lists the USB devices, opens the board and prints its raw
+// answers to a self-re-submitting asynchronous control transfer until
+// SIGINT or SIGTERM.
+//
+// Threads: the main thread runs this flow and, once reading, waits for a
+// stop signal; the event thread (eventLoop) services libusb and runs
+// onTransferComplete, which prints every answer. All objects belong to main
+// and are released after the event thread has ended.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include <libusb.h>
+
+#include "board_identity.h"
+#include "board_search.h"
+#include "console_pause.h"
+#include "device_listing.h"
+#include "event_loop.h"
+#include "interface_preparation.h"
+#include "reading_state.h"
+#include "stop_signals.h"
+#include "transfer_callback.h"
+#include "usb_owners.h"
+
+namespace {
+
+// The board answers into the first 8 bytes of the 64-byte data area that
+// follows the setup packet.
+constexpr std::uint16_t kAnswerLength = 8;
+constexpr std::size_t kDataAreaSize = 64;
+constexpr std::size_t kTransferBufferSize = LIBUSB_CONTROL_SETUP_SIZE + kDataAreaSize;
+
+}  // namespace
+
+int main() {
+    // People pipe the probe into other tools: every line leaves at once.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    StopSignals stopSignals;
+
+    libusb_context* rawContext = nullptr;
+    if (libusb_init(&rawContext) < 0) {
+        return 1;
+    }
+    ContextOwner context(rawContext);
+
+    libusb_device** rawList = nullptr;
+    if (libusb_get_device_list(context.get(), &rawList) < 0) {
+        std::printf("CANNOT GET USB DEVICE LIST\n");
+        return 1;
+    }
+    DeviceListOwner list(rawList);
+
+    std::printf("## USB DEVICES ##\n");
+    if (printDeviceLines(list.get())) {
+        std::printf("\n");
+    }
+
+    libusb_device* board = nullptr;
+    if (!findBoardDevice(list.get(), &board)) {
+        return 1;
+    }
+
+    libusb_device_handle* rawHandle = nullptr;
+    const int openResult = libusb_open(board, &rawHandle);
+    // The handle holds its own reference to the device; `board` is only
+    // printed from here on.
+    list.reset();
+    if (openResult != 0) {
+        std::printf("CANNOT CONNECT KESTOVA BOARD");
+        std::fflush(stdout);
+        return 1;
+    }
+    HandleOwner handle(rawHandle);
+
+    std::printf("### KESTOVA BOARD CONNECTED : %p %p ###\n", static_cast<void*>(board),
+                static_cast<void*>(handle.get()));
+    std::printf("\n### DETACH ###\n");
+    if (!prepareInterface(handle.get())) {
+        stopSignals.restoreDefault();
+        pauseForUser();
+        return 1;
+    }
+
+    // Zeroed, so that a short first answer shows zeros beyond its end.
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
+                                                unsigned char[kTransferBufferSize]());
+    TransferOwner transfer(libusb_alloc_transfer(0));
+    if (buffer == nullptr || transfer == nullptr) {
+        std::printf("CANNOT ALLOCATE TRANSFER\n");
+        return 1;
+    }
+
+    std::thread eventThread;
+    try {
+        eventThread = std::thread(eventLoop, context.get());
+    } catch (const std::system_error&) {
+        std::printf("CANNOT START EVENT THREAD\n");
+        return 1;
+    }
+    // From here on every path reaches the join below.
+
+    libusb_fill_control_setup(buffer.get(), kBoardRequestType, kBoardRequest, 0, 0,
+                              kAnswerLength);
+    libusb_fill_control_transfer(transfer.get(), handle.get(), buffer.get(), onTransferComplete,
+                                 nullptr, kBoardRequestTimeoutMs);
+
+    std::printf("\n### SUBMIT ###\n");
+    transferPending.store(true);
+    const int submitResult = libusb_submit_transfer(transfer.get());
+    if (submitResult != 0) {
+        transferPending.store(false);
+        std::printf("ERROR WHILE SUBMITION: %d.\n", submitResult);
+    }
+
+    stopSignals.waitForStop();
+    stopReading(context.get(), transfer.get());
+    eventThread.join();
+
+    // Nothing is pending any more: the event thread ends only then.
+    std::printf("\n### FREE ###\n");
+    transfer.reset();
+    buffer.reset();
+    handle.reset();
+    context.reset();
+    stopSignals.restoreDefault();
+    pauseForUser();
+    return 0;
+}
