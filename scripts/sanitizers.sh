@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Sanitizer suites:
+#  - build-asan: the whole project and its tests with AddressSanitizer +
+#    UndefinedBehaviorSanitizer (g++), and the whole suite run under them,
+#    the end-to-end tests included;
+#  - build-tsan: the whole project with ThreadSanitizer (clang, which also
+#    keeps the project's warnings clean under a second compiler), and the
+#    tests labelled "threads" (background reader, probe) run under it.
+#
+#   bash scripts/sanitizers.sh          # both suites
+#   bash scripts/sanitizers.sh asan     # one of them: asan | tsan
+#
+# Every instrumented process - test programs and the programs they start
+# (gallery, boardprobe, boardsim) - writes its reports into
+# <build>/sanitizer-reports; a report there fails the suite even when the
+# test that started the process passed, and the reports are printed.
+# Suppressions (sanitizers/*.supp) cover third-party libraries only.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+[ $# -gt 0 ] || set -- asan tsan
+suites=("$@")
+
+bash scripts/install-deps.sh
+
+# suppressions=<file> for a sanitizer when the project has a file for it.
+suppressions() {
+  local file=$root/sanitizers/$1.supp
+  [ -f "$file" ] && printf ':suppressions=%s' "$file"
+  return 0
+}
+
+# Fails when any instrumented process left a report behind.
+check_reports() {
+  local dir=$1 name=$2
+  shopt -s nullglob
+  local reports=("$dir"/*)
+  shopt -u nullglob
+  if [ ${#reports[@]} -gt 0 ]; then
+    for report in "${reports[@]}"; do
+      echo "===== $report"
+      cat "$report"
+    done
+    echo "sanitizers: $name FAILED: ${#reports[@]} report(s) above"
+    return 1
+  fi
+}
+
+run_asan() {
+  local build=$root/build-asan reports=$root/build-asan/sanitizer-reports
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGALLERY_WERROR=ON \
+    -DGALLERY_SANITIZE=address,undefined >/dev/null || return 1
+  rm -rf "$reports" && mkdir -p "$reports"
+  # verify_asan_link_order=0: the umockdev preload comes ahead of the ASan
+  # runtime in the emulated board's children, which ASan would refuse.
+  export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan$(suppressions asan)"
+  export LSAN_OPTIONS="print_suppressions=0$(suppressions lsan)"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan$(suppressions ubsan)"
+  # The build runs instrumented programs too (asset generator, test discovery).
+  cmake --build "$build" -j"$jobs" || return 1
+  local status=0
+  ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900 --no-tests=error || status=$?
+  check_reports "$reports" "AddressSanitizer + UBSan" || status=1
+  unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+  return "$status"
+}
+
+run_tsan() {
+  local build=$root/build-tsan reports=$root/build-tsan/sanitizer-reports
+  cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGALLERY_WERROR=ON -DGALLERY_SANITIZE=thread >/dev/null || return 1
+  rm -rf "$reports" && mkdir -p "$reports"
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$reports/tsan$(suppressions tsan)"
+  cmake --build "$build" -j"$jobs" || return 1
+  local status=0
+  ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900 --no-tests=error \
+    -L threads || status=$?
+  check_reports "$reports" "ThreadSanitizer" || status=1
+  unset TSAN_OPTIONS
+  return "$status"
+}
+
+# The suites run inside `||`, where set -e does not act: each step of a
+# suite returns on failure by itself.
+failed=()
+for suite in "${suites[@]}"; do
+  case $suite in
+    asan) run_asan || failed+=(asan) ;;
+    tsan) run_tsan || failed+=(tsan) ;;
+    *) echo "sanitizers: unknown suite '$suite' (asan | tsan)"; exit 2 ;;
+  esac
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "sanitizers: FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "sanitizers: passed (${suites[*]})"
