@@ -1,17 +1,5 @@
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <memory>
+// gallery: a full-screen target-shooting game played with the Kestova board.
+// Takes no options; see shell.h for what it does and its exit status.
+#include "shell.h"
 
-#include "usb_context.h"
-
-int main() {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    UsbContext usb;
-    std::unique_ptr<KestovaUsbDevice> board;
-    if (!usb.findBoard(board)) {
-        std::fputs("Cannot find Kestova Board.\n", stdout);
-        return 1;
-    }
-    return 0;
-}
+int main() { return runGame(); }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+
+// Owners for Allegro objects: each destroys its object when it goes, copies
+// are impossible, an empty handle destroys nothing. Main thread only.
+namespace allegro_handles_detail {
+template <auto destroy>
+struct Destroyer {
+    template <typename T>
+    void operator()(T* object) const {
+        destroy(object);
+    }
+};
+}  // namespace allegro_handles_detail
+
+using DisplayHandle =
+    std::unique_ptr<ALLEGRO_DISPLAY, allegro_handles_detail::Destroyer<al_destroy_display>>;
+using EventQueueHandle =
+    std::unique_ptr<ALLEGRO_EVENT_QUEUE, allegro_handles_detail::Destroyer<al_destroy_event_queue>>;
+using TimerHandle =
+    std::unique_ptr<ALLEGRO_TIMER, allegro_handles_detail::Destroyer<al_destroy_timer>>;
+using FontHandle = std::unique_ptr<ALLEGRO_FONT, allegro_handles_detail::Destroyer<al_destroy_font>>;
+using BitmapHandle =
+    std::unique_ptr<ALLEGRO_BITMAP, allegro_handles_detail::Destroyer<al_destroy_bitmap>>;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "aim_model.h"
+#include "allegro_handles.h"
+#include "board_record.h"
+#include "kestova_usb_device.h"
+#include "sprites.h"
+
+// One frame of the game: draws into the cleared back buffer, may read the
+// board, may block the main thread (sleep, poll, wait for release) and picks
+// the next frame's scene by assigning GameState::currentScene.
+using Scene = void (*)();
+
+void calibrationScene();  // calibration_scene.cpp
+void playScene();         // play_scene.cpp
+void resultsScene();      // results_scene.cpp
+
+// Everything the shell and the scenes share. One instance, owned by the shell
+// for its whole run (so that the board goes before the USB context) and
+// reached through game(). Main thread only.
+struct GameState {
+    GameState() = default;
+    ~GameState();
+    GameState(const GameState&) = delete;
+    GameState& operator=(const GameState&) = delete;
+
+    double matchEndTime = 60.0;  // game-clock seconds at which the match ends
+    bool needNewTarget = true;   // the play scene moves the target, then clears it
+    double gameClock = 0.0;      // timestamp of the last timer tick taken
+    std::int32_t calibrationStep = 0;         // 0..5; 0 outside calibration
+    std::unique_ptr<AimModel> aimModel;       // the current match's; set by calibration
+    std::unique_ptr<Crosshair> crosshair;     // made at start-up
+    std::unique_ptr<Target> target;           // the match's target, made at start-up
+    std::int32_t crosshairX = 0;  // crosshair sprite's top-left corner, window pixels
+    std::int32_t crosshairY = 0;
+    std::int32_t targetX = 0;  // match target's top-left corner, window pixels
+    std::int32_t targetY = 0;
+    std::int32_t hitCount = 0;
+    std::array<char, 16> timeText{};  // the play scene's label, at most 15 characters
+    std::unique_ptr<KestovaUsbDevice> board;  // present from start-up on; may be closed
+    FontHandle smallFont;                     // tahoma.ttf, 32
+    FontHandle largeFont;                     // tahoma.ttf, 48
+    std::array<std::uint8_t, 64> recordBuffer{};  // never cleared between polls
+    BoardReading reading;  // the last record the parser accepted
+    Scene currentScene = nullptr;
+    double centreYaw = 0.0;  // taken at the middle calibration target
+    double centrePitch = 0.0;
+};
+
+// The running game's state. Valid only while an ActiveGameState is alive.
+GameState& game();
+
+// Makes `state` the one that game() returns for the lifetime of this object.
+class ActiveGameState {
+public:
+    explicit ActiveGameState(GameState& state);
+    ~ActiveGameState();
+    ActiveGameState(const ActiveGameState&) = delete;
+    ActiveGameState& operator=(const ActiveGameState&) = delete;
+};
+
+// True while the board device holds an open handle.
+bool boardConnected();
+
+// One poll of the board into recordBuffer, then parsed into reading; true
+// when the parser accepted the buffer. A poll that brings nothing new leaves
+// the earlier bytes, which are parsed again. False at once, without a poll,
+// while the board is gone, and false when it goes during this poll.
+bool readBoard();
+
+// Polls without pause until a valid record shows fire released, so that one
+// press acts once; returns as well when the board goes. Each poll blocks up
+// to the board's 500 ms time-out, so a live board does not spin the CPU.
+void waitForFireRelease();

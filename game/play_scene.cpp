@@ -1,0 +1,4 @@
+#include "game_state.h"
+
+// Not yet built: draws nothing.
+void playScene() {}

@@ -1,0 +1,128 @@
+#include "shell.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_ttf.h>
+
+#include "allegro_handles.h"
+#include "board_reconnection.h"
+#include "game_state.h"
+#include "sprite_geometry.h"
+#include "tick_coalescing.h"
+#include "usb_context.h"
+#include "x_connection_guard.h"
+
+namespace {
+
+constexpr double kTicksPerSecond = 60.0;
+
+// Start-up failure: one line, then the caller returns 1.
+int fail(const char* message) {
+    std::fputs(message, stdout);
+    return 1;
+}
+
+// The event queue as takeTicksBehind sees it.
+class QueuedTicks {
+public:
+    explicit QueuedTicks(ALLEGRO_EVENT_QUEUE* queue) : queue(queue) {}
+
+    std::optional<double> nextTickTimestamp() {
+        ALLEGRO_EVENT next;
+        if (!al_peek_next_event(queue, &next) || next.type != ALLEGRO_EVENT_TIMER) return {};
+        return next.timer.timestamp;
+    }
+    void dropNext() { al_drop_next_event(queue); }
+
+private:
+    ALLEGRO_EVENT_QUEUE* queue;
+};
+
+// Clear, the current scene, the disconnect notice, present.
+void drawFrame(GameState& state, const BoardReconnection& reconnection) {
+    al_clear_to_color(al_map_rgb(255, 255, 255));
+    state.currentScene();
+    reconnection.drawNotice(state.smallFont.get());
+    al_flip_display();
+}
+
+// One frame per event, except that ticks queued directly behind a tick are
+// folded into it (see tick_coalescing.h). Returns on Escape or window close,
+// after that event's own frame.
+void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameState& state, BoardReconnection& reconnection) {
+    QueuedTicks queuedTicks(queue);
+    bool running = true;
+    while (running) {
+        ALLEGRO_EVENT event;
+        al_wait_for_event(queue, &event);
+        switch (event.type) {
+            case ALLEGRO_EVENT_KEY_DOWN:
+                if (event.keyboard.keycode == ALLEGRO_KEY_ESCAPE) running = false;
+                break;
+            case ALLEGRO_EVENT_TIMER:
+                state.gameClock = takeTicksBehind(queuedTicks, event.timer.timestamp);
+                break;
+            case ALLEGRO_EVENT_DISPLAY_CLOSE:
+                running = false;
+                break;
+            default:
+                break;
+        }
+        reconnection.update(al_get_time());
+        drawFrame(state, reconnection);
+    }
+}
+
+}  // namespace
+
+int runGame() {
+    // Tests read the console through pipes: every line goes out at once.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    // Declared in this order so that they end in reverse: Allegro's objects,
+    // then the game state (fonts, sprites, aim model, board), then libusb.
+    UsbContext usb;
+    GameState state;
+    ActiveGameState activeState(state);
+
+    if (!usb.findBoard(state.board)) return fail("Cannot find Kestova Board.\n");
+
+    if (!al_init()) return fail("Cannot initialize Allegro5.\n");
+    if (!al_init_image_addon()) return fail("Cannot initialize image addon.\n");
+    if (!al_install_keyboard()) return fail("Cannot install keyboard.\n");
+    if (!al_init_font_addon()) return fail("Cannot initialize font addon.\n");
+    if (!al_init_ttf_addon()) return fail("Cannot initialize ttf addon.\n");
+    installXConnectionGuard();
+
+    al_set_new_display_flags(ALLEGRO_FULLSCREEN);
+    DisplayHandle display(al_create_display(kWindowWidth, kWindowHeight));
+    if (!display) return fail("Cannot create display.\n");
+    EventQueueHandle queue(al_create_event_queue());
+    if (!queue) return fail("Cannot create event queue.\n");
+    TimerHandle timer(al_create_timer(1.0 / kTicksPerSecond));
+    if (!timer) return fail("Cannot create timer.\n");
+
+    al_register_event_source(queue.get(), al_get_display_event_source(display.get()));
+    al_register_event_source(queue.get(), al_get_timer_event_source(timer.get()));
+    al_register_event_source(queue.get(), al_get_keyboard_event_source());
+    al_start_timer(timer.get());
+
+    state.smallFont.reset(al_load_ttf_font("tahoma.ttf", 32, 0));
+    state.largeFont.reset(al_load_ttf_font("tahoma.ttf", 48, 0));
+    if (!state.smallFont || !state.largeFont) return fail("Cannot load font tahoma.ttf.\n");
+
+    state.target = std::make_unique<Target>(kTargetSize, kTargetSize);
+    state.crosshair = std::make_unique<Crosshair>("crosshair_red.png", kCrosshairSize, kCrosshairSize);
+    state.currentScene = calibrationScene;
+
+    BoardReconnection reconnection(usb, state.board);
+    runEventLoop(queue.get(), state, reconnection);
+    return 0;
+}
