@@ -1,4 +1,62 @@
-#include "game_state.h"
+// The 60-second match: a target at a random place, a crosshair centred where
+// the board points, one shot per press of fire while shots are enabled, a hit
+// counted and printed ("HIT\n") when the shot lands on the target, and the
+// seconds left at the top right. Main thread; a frame blocks for one board
+// poll, and after a shot until fire is released.
+#include <cstdio>
 
-// Not yet built: draws nothing.
-void playScene() {}
+#include <allegro5/allegro_font.h>
+
+#include "game_state.h"
+#include "hit_test.h"
+#include "random_in_range.h"
+#include "sprite_geometry.h"
+#include "time_label.h"
+
+namespace {
+
+void placeNewTarget(GameState& state) {
+    state.targetX = randomInRange(0, kWindowWidth - kTargetSize);  // x drawn first
+    state.targetY = randomInRange(0, kWindowHeight - kTargetSize);
+    state.target->setPosition(static_cast<float>(state.targetX), static_cast<float>(state.targetY));
+    state.needNewTarget = false;
+}
+
+// The crosshair's picture is centred on the point the board aims at.
+void followBoard(GameState& state) {
+    state.crosshairX = crosshairCornerFor(state.aimModel->screenX(state.reading.yaw));
+    state.crosshairY = crosshairCornerFor(state.aimModel->screenY(state.reading.pitch));
+    state.crosshair->setPosition(static_cast<float>(state.crosshairX),
+                                 static_cast<float>(state.crosshairY));
+}
+
+// A hit moves the target from the next frame on; this frame still shows it.
+void fire(GameState& state) {
+    if (isHit(state.crosshairX, state.crosshairY, state.targetX, state.targetY)) {
+        ++state.hitCount;
+        state.needNewTarget = true;
+        std::fputs("HIT\n", stdout);
+    }
+    waitForFireRelease();  // hit or miss: one press, one shot
+}
+
+}  // namespace
+
+void playScene() {
+    GameState& state = game();
+
+    // Time up: the results follow from the next frame; this one is still played.
+    if (state.matchEndTime - state.gameClock <= 0.0) state.currentScene = resultsScene;
+    if (state.needNewTarget) placeNewTarget(state);
+
+    if (readBoard()) {
+        followBoard(state);
+        if (state.reading.shotEnabled && state.reading.firePressed) fire(state);
+    }
+
+    state.target->draw();
+    state.crosshair->draw();
+    formatTimeLabel(state.matchEndTime - state.gameClock, state.timeText);
+    al_draw_text(state.smallFont.get(), al_map_rgb(0, 0, 0), 1200.0f, 0.0f, ALLEGRO_ALIGN_CENTRE,
+                 state.timeText.data());
+}
