@@ -1,0 +1,113 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace boardemu {
+
+struct ChildOptions {
+    std::vector<std::string> argv;  // argv[0] is looked up in PATH unless it holds a '/'
+    // Added to, or replacing in, the parent's environment: "NAME=VALUE".
+    std::vector<std::string> environment;
+    std::string workingDirectory;  // empty: the parent's
+    enum class Output { Capture, Inherit } output = Output::Capture;   // stdout and stderr
+    enum class Input { Null, Pipe, Inherit } input = Input::Null;      // stdin
+    // The child ignores SIGHUP: a session leader would otherwise die when a
+    // pty node it opened goes away (an unplug closes the pty).
+    bool ignoreHangup = true;
+    // The child leads a process group of its own, so that the destructor
+    // also ends what it started.
+    bool ownProcessGroup = true;
+};
+
+struct ExitStatus {
+    bool exited = false;  // ended by exit(); `code` holds its status
+    int code = 0;
+    int signal = 0;       // ended by this signal when !exited
+    // Shell convention: the code, or 128 + signal.
+    int shellStatus() const { return exited ? code : 128 + signal; }
+    std::string describe() const;  // "exit 1", "signal 15"
+};
+
+// One program started by this object, which owns it. The child is started
+// in the constructor with the timer slack of the calling thread (1 ns under
+// a UsbTestbed), stdin, stdout and stderr as asked, all signals at their
+// default except SIGHUP (see ChildOptions). A failed exec makes the child
+// print "exec ARGV0: REASON" to its stderr and exit with 127.
+//
+// A reader thread of this object collects the captured output and reaps the
+// child. The destructor kills the child (its process group when it has one)
+// with SIGKILL if it still runs, reaps it and joins the reader, so nothing is
+// left behind. Not copyable. Methods may be called from any thread.
+// Failure to start (pipe, fork): started() is false and error() says why.
+class ChildProcess {
+public:
+    explicit ChildProcess(const ChildOptions& options);
+    ~ChildProcess();
+
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    const std::string& error() const { return error_; }
+    pid_t pid() const { return pid_; }
+    // A pidfd of the child: readable once it has ended (for poll loops);
+    // -1 when not started. Owned by this object.
+    int pidFd() const { return pidFd_; }
+
+    // True until the child has been reaped.
+    bool running() const;
+    // Waits at most `timeout` for the child to end and, when its output is
+    // captured, for both pipes to reach their end (output written by a
+    // grandchild that outlives it is not waited for beyond `timeout`).
+    // Answers nothing while the child still runs.
+    std::optional<ExitStatus> waitForExit(std::chrono::milliseconds timeout);
+    std::optional<ExitStatus> exitStatus() const;
+
+    // kill(2) to the child itself. False when it has been reaped or kill fails.
+    bool sendSignal(int signal);
+
+    // Captured output so far (Output::Capture).
+    std::string standardOutput() const;
+    std::string standardError() const;
+    // Waits until the captured stdout (or stderr) holds `text`, at most
+    // `timeout`; false on time-out or when the stream ended without it.
+    bool waitForOutput(std::string_view text, std::chrono::milliseconds timeout) const;
+    bool waitForErrorOutput(std::string_view text, std::chrono::milliseconds timeout) const;
+
+    // Input::Pipe: writes to the child's stdin (false when it is closed);
+    // closeInput sends the end of input.
+    bool writeInput(std::string_view text);
+    void closeInput();
+
+private:
+    void readerLoop();
+
+    pid_t pid_ = -1;
+    bool ownGroup_ = false;
+    int pidFd_ = -1;
+    int stdoutFd_ = -1;  // read ends, owned by the reader thread once started
+    int stderrFd_ = -1;
+    int stdinFd_ = -1;   // write end (Input::Pipe)
+    int wakeFd_ = -1;    // eventfd that stops the reader
+    std::string error_;
+    std::thread reader_;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::string stdout_;  // guarded by mutex_
+    std::string stderr_;  // guarded by mutex_
+    bool stdoutOpen_ = false;  // guarded by mutex_
+    bool stderrOpen_ = false;  // guarded by mutex_
+    std::optional<ExitStatus> status_;  // guarded by mutex_
+};
+
+}  // namespace boardemu

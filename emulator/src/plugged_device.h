@@ -1,0 +1,123 @@
+#pragma once
+
+#include <umockdev.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "boardemu/device_spec.h"
+#include "boardemu/event_log.h"
+#include "boardemu/record.h"
+#include "control_requests.h"
+#include "pty_node.h"
+
+namespace boardemu {
+
+// The settings of one device that outlive its plugs. Shared by the testbed
+// (any thread) and the device's plugs (umockdev's worker thread).
+struct DeviceConfig {
+    DeviceConfig(DeviceId id, bool answersRecord, const Record& record, const Faults& faults)
+        : id(id), answersRecord(answersRecord), record(record), faults(faults) {}
+
+    const DeviceId id;
+    const bool answersRecord;  // has the board's IDs
+    mutable std::mutex mutex;
+    Record record;  // guarded by mutex
+    Faults faults;  // guarded by mutex
+};
+
+// One plug of a device: its pty node, its umockdev ioctl handler, and the
+// URBs of the programs that opened it. A later plug of the same device is
+// another PluggedDevice with another node.
+//
+// Threads: the ioctl handler, the late-answer timers and the open/close
+// notifications run on umockdev's worker thread; unplug and release on the
+// testbed's owning thread. `mutex_` serialises them; nothing in here blocks
+// or sleeps. Events are appended to the log after the lock is released.
+//
+// Ownership: the handler's signal closures and the timers hold the device
+// (shared or weak), so it outlives any late callback; release() cuts those
+// ties. Every URB holds references on umockdev's local copies of the
+// program's struct usbdevfs_urb and buffer until it is reaped or dropped.
+class PluggedDevice : public std::enable_shared_from_this<PluggedDevice> {
+public:
+    // `pty` null: a node that cannot be opened, so no ioctl handler.
+    static std::shared_ptr<PluggedDevice> create(std::shared_ptr<DeviceConfig> config,
+                                                 std::shared_ptr<EventLog> log, std::unique_ptr<PtyNode> pty);
+    ~PluggedDevice();
+
+    PluggedDevice(const PluggedDevice&) = delete;
+    PluggedDevice& operator=(const PluggedDevice&) = delete;
+
+    // The handler to attach to the node; null without a pty. Owned.
+    UMockdevIoctlBase* handler() const { return handler_; }
+    const std::string& ptyPath() const;
+
+    // Pending URBs end with -ESHUTDOWN and stay reapable, every other ioctl
+    // answers ENODEV from now on, and the pty hangs up.
+    void unplug();
+    // For the testbed's end: drops every URB and timer, hangs up, and
+    // disconnects from umockdev. Later ioctls (there should be none) fail.
+    void release();
+
+private:
+    struct PendingUrb;
+    struct IoctlCall;
+    using UrbList = std::list<std::unique_ptr<PendingUrb>>;
+    using IoctlHandler = long (PluggedDevice::*)(IoctlCall&);
+    struct IoctlRoute;
+    static const IoctlRoute kRoutes[];
+
+    PluggedDevice(std::shared_ptr<DeviceConfig> config, std::shared_ptr<EventLog> log,
+                  std::unique_ptr<PtyNode> pty);
+    void connectSignals();
+
+    static gboolean onIoctl(UMockdevIoctlBase* base, UMockdevIoctlClient* client, gpointer self);
+    static void onClientConnected(UMockdevIoctlBase* base, UMockdevIoctlClient* client, gpointer self);
+    static void onClientNotify(GObject* client, GParamSpec* property, gpointer watch);
+    static gboolean onAnswerDue(gpointer target);
+
+    void dispatch(IoctlCall& call);
+    long getCapabilities(IoctlCall& call);
+    long claimInterface(IoctlCall& call);
+    long releaseInterface(IoctlCall& call);
+    long getDriver(IoctlCall& call);
+    long driverIoctl(IoctlCall& call);
+    long disconnectClaim(IoctlCall& call);
+    long submitUrb(IoctlCall& call);
+    long reapUrb(IoctlCall& call);
+    long discardUrb(IoctlCall& call);
+
+    void clientClosed(UMockdevIoctlClient* client);
+    void answerDue(std::uint64_t serial);
+    // Fixes the URB's outcome from the record and faults of now and queues it.
+    void makeReady(std::unique_ptr<PendingUrb> urb);
+    // Callers hold mutex_.
+    bool driverBound(const Faults& faults) const;
+    Event eventFor(EventKind kind) const;
+    Faults currentFaults() const;
+
+    const std::shared_ptr<DeviceConfig> config_;
+    const std::shared_ptr<EventLog> log_;
+    UMockdevIoctlBase* handler_ = nullptr;  // owned reference
+    std::vector<gulong> signalIds_;
+
+    mutable std::mutex mutex_;
+    std::unique_ptr<PtyNode> pty_;                    // guarded by mutex_
+    GMainContext* workerContext_ = nullptr;           // owned reference; guarded by mutex_
+    UrbList inFlight_;                                // submitted, not yet answered; guarded by mutex_
+    UrbList ready_;                                   // answered, waiting to be reaped; guarded by mutex_
+    std::set<unsigned> claimed_;                      // guarded by mutex_
+    std::set<UMockdevIoctlClient*> clients_;          // open connections (not owned); guarded by mutex_
+    bool driverDetached_ = false;                     // guarded by mutex_
+    bool gone_ = false;                               // unplugged; guarded by mutex_
+    bool released_ = false;                           // guarded by mutex_
+    std::uint64_t nextSerial_ = 1;                    // guarded by mutex_
+};
+
+}  // namespace boardemu

@@ -1,0 +1,43 @@
+#include "pty_node.h"
+
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace boardemu {
+
+std::unique_ptr<PtyNode> PtyNode::open(std::string& error) {
+    int master = -1;
+    int slave = -1;
+    char name[128] = {};
+    // openpty opens both ends with libc's internal calls, so a umockdev
+    // preload in this process neither redirects nor wraps them.
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        error = std::string("openpty: ") + std::strerror(errno);
+        return nullptr;
+    }
+    std::unique_ptr<PtyNode> node(new PtyNode(master, slave, name));
+    node->setReapable(false);
+    return node;
+}
+
+PtyNode::PtyNode(int master, int slave, std::string slavePath)
+    : master_(master), slave_(slave), slavePath_(std::move(slavePath)) {}
+
+PtyNode::~PtyNode() { hangUp(); }
+
+void PtyNode::setReapable(bool reapable) {
+    if (slave_ >= 0) tcflow(slave_, reapable ? TCOON : TCOOFF);
+}
+
+void PtyNode::hangUp() {
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+    master_ = -1;
+    slave_ = -1;
+}
+
+}  // namespace boardemu

@@ -1,0 +1,359 @@
+#include "boardemu/usb_testbed.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <umockdev.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <list>
+#include <mutex>
+
+#include "plugged_device.h"
+#include "pty_node.h"
+#include "sysfs_description.h"
+
+namespace boardemu {
+namespace {
+
+constexpr const char* kPreload = "libumockdev-preload.so.0";
+constexpr std::uint16_t kHubVendorId = 0x05e3;
+constexpr std::uint16_t kHubProductId = 0x0608;
+// A read-only kernel attribute: opening it read-write fails with EACCES even
+// for root, which is what a node the user may not open does to libusb.
+constexpr const char* kUnwritableFile = "/sys/kernel/uevent_seqnum";
+
+bool makeDirectories(const std::string& path) {
+    for (std::size_t at = 1; at != std::string::npos; at = path.find('/', at + 1)) {
+        const std::string prefix = path.substr(0, path.find('/', at));
+        if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (path.find('/', at) == std::string::npos) break;
+    }
+    return true;
+}
+
+std::string dirName(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+}  // namespace
+
+struct UsbTestbed::Impl {
+    struct Device {
+        DeviceId id = kNoDevice;
+        DeviceSpec spec;
+        bool hub = false;
+        std::shared_ptr<DeviceConfig> config;
+        std::string sysfsPath;
+        std::uint8_t deviceNumber = 0;          // of the current or last plug
+        std::shared_ptr<PluggedDevice> plugged;  // null while unplugged
+        bool handlerAttached = false;
+    };
+
+    DeviceId add(const DeviceSpec& spec, bool hub);
+    bool plugIn(Device& device, std::uint8_t deviceNumber);
+    void pullOut(Device& device);
+    Device* find(DeviceId id);
+    const Device* find(DeviceId id) const;
+    std::uint8_t nextDeviceNumber(std::uint8_t bus);
+    bool fail(std::string reason) {
+        error = std::move(reason);
+        return false;
+    }
+
+    UMockdevTestbed* testbed = nullptr;  // owned reference
+    std::string rootDir;
+    std::string error;
+    Clock::time_point origin = Clock::now();
+    std::shared_ptr<EventLog> log = std::make_shared<EventLog>();
+    std::vector<std::shared_ptr<PluggedDevice>> retired;  // earlier plugs, kept for their open connections
+    std::uint8_t highestNumber[256] = {};                   // per bus: numbers are never given out twice
+
+    // Guards `devices` for the getters that any thread may call; the owning
+    // thread alone changes it.
+    mutable std::mutex mutex;
+    std::list<Device> devices;  // stable addresses: Device& is held across calls
+    DeviceId lastId = kNoDevice;
+};
+
+UsbTestbed::UsbTestbed() : impl_(std::make_unique<Impl>()) {
+    // The preload sleeps after every emulated ioctl: with the default 50 us
+    // slack a transfer takes about twice as long. Threads started from here
+    // on (umockdev's worker among them) and children inherit it.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    if (getsid(0) == getpid()) signal(SIGHUP, SIG_IGN);
+    impl_->testbed = umockdev_testbed_new();
+    gchar* root = umockdev_testbed_get_root_dir(impl_->testbed);
+    impl_->rootDir = root;
+    g_free(root);
+}
+
+UsbTestbed::~UsbTestbed() {
+    for (Impl::Device& device : impl_->devices)
+        if (device.plugged) device.plugged->release();
+    for (auto& plugged : impl_->retired) plugged->release();
+    g_object_unref(impl_->testbed);
+}
+
+const std::string& UsbTestbed::rootDir() const { return impl_->rootDir; }
+const std::string& UsbTestbed::error() const { return impl_->error; }
+
+UsbTestbed::Impl::Device* UsbTestbed::Impl::find(DeviceId id) {
+    auto found = std::find_if(devices.begin(), devices.end(), [&](const Device& d) { return d.id == id; });
+    return found == devices.end() ? nullptr : &*found;
+}
+
+const UsbTestbed::Impl::Device* UsbTestbed::Impl::find(DeviceId id) const {
+    return const_cast<Impl*>(this)->find(id);
+}
+
+std::uint8_t UsbTestbed::Impl::nextDeviceNumber(std::uint8_t bus) {
+    std::uint8_t& highest = highestNumber[bus];
+    if (highest < 1) highest = 1;  // 1 is the root hub's number on a real bus
+    if (highest == 127) return 0;
+    return ++highest;
+}
+
+bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
+    const std::uint8_t bus = device.spec.busNumber;
+    for (const Device& other : devices) {
+        if (&other == &device || !other.plugged) continue;
+        if (other.sysfsPath == device.sysfsPath)
+            return fail("a device is already plugged in at " + device.sysfsPath);
+        if (other.spec.busNumber == bus && other.deviceNumber == deviceNumber)
+            return fail("device number " + std::to_string(deviceNumber) + " is taken on bus " + std::to_string(bus));
+    }
+    if (deviceNumber == 0 || deviceNumber > 127) return fail("no free device number on bus " + std::to_string(bus));
+    highestNumber[bus] = std::max(highestNumber[bus], deviceNumber);
+
+    const std::string node = nodePath(bus, deviceNumber);
+    const std::string nodeFile = rootDir + node;
+    if (!makeDirectories(dirName(nodeFile))) return fail("cannot create " + dirName(nodeFile));
+
+    std::unique_ptr<PtyNode> pty;
+    switch (device.spec.node) {
+    case NodeKind::Normal: {
+        std::string reason;
+        pty = PtyNode::open(reason);
+        if (!pty) return fail(reason);
+        if (symlink(pty->slavePath().c_str(), nodeFile.c_str()) != 0)
+            return fail("cannot create " + nodeFile + ": " + std::strerror(errno));
+        break;
+    }
+    case NodeKind::AccessDenied:
+        if (access(kUnwritableFile, F_OK) == 0) {
+            if (symlink(kUnwritableFile, nodeFile.c_str()) != 0)
+                return fail("cannot create " + nodeFile + ": " + std::strerror(errno));
+        } else {
+            // Only refuses programs without root's rights.
+            FILE* file = std::fopen(nodeFile.c_str(), "w");
+            if (!file) return fail("cannot create " + nodeFile);
+            std::fclose(file);
+            chmod(nodeFile.c_str(), 0);
+        }
+        break;
+    case NodeKind::Missing:
+        break;
+    }
+
+    std::shared_ptr<PluggedDevice> plugged = PluggedDevice::create(device.config, log, std::move(pty));
+    if (plugged->handler()) {
+        // Before the sysfs entry, so that the node answers by the time a
+        // program hears of the device.
+        GError* failure = nullptr;
+        if (!umockdev_testbed_attach_ioctl(testbed, node.c_str(), plugged->handler(), &failure)) {
+            std::string reason = failure ? failure->message : "unknown error";
+            g_clear_error(&failure);
+            unlink(nodeFile.c_str());
+            plugged->release();
+            return fail("cannot attach to " + node + ": " + reason);
+        }
+    }
+
+    SysfsDevice description{DevicePlace{bus, device.spec.portPath}, deviceNumber, device.spec.vendorId,
+                            device.spec.productId, device.hub};
+    GError* failure = nullptr;
+    if (!umockdev_testbed_add_from_string(testbed, describeDevice(description).c_str(), &failure)) {
+        std::string reason = failure ? failure->message : "unknown error";
+        g_clear_error(&failure);
+        if (plugged->handler()) umockdev_testbed_detach_ioctl(testbed, node.c_str(), nullptr);
+        unlink(nodeFile.c_str());
+        plugged->release();
+        return fail("cannot describe the device: " + reason);
+    }
+
+    {
+        std::lock_guard lock(mutex);
+        device.deviceNumber = deviceNumber;
+        device.plugged = plugged;
+        device.handlerAttached = plugged->handler() != nullptr;
+    }
+    Event event;
+    event.time = Clock::now();
+    event.kind = EventKind::Plugged;
+    event.device = device.id;
+    log->append(event);
+    return true;
+}
+
+void UsbTestbed::Impl::pullOut(Device& device) {
+    device.plugged->unplug();
+    umockdev_testbed_uevent(testbed, device.sysfsPath.c_str(), "remove");
+    umockdev_testbed_remove_device(testbed, device.sysfsPath.c_str());  // also its node
+    const std::string node = nodePath(device.spec.busNumber, device.deviceNumber);
+    unlink((rootDir + node).c_str());
+    if (device.handlerAttached) umockdev_testbed_detach_ioctl(testbed, node.c_str(), nullptr);
+    retired.push_back(device.plugged);
+    {
+        std::lock_guard lock(mutex);
+        device.plugged.reset();
+        device.handlerAttached = false;
+    }
+    Event event;
+    event.time = Clock::now();
+    event.kind = EventKind::Unplugged;
+    event.device = device.id;
+    log->append(event);
+}
+
+DeviceId UsbTestbed::Impl::add(const DeviceSpec& spec, bool hub) {
+    if (std::any_of(spec.portPath.begin(), spec.portPath.end(), [](std::uint8_t p) { return p == 0; })) {
+        fail("port numbers start at 1");
+        return kNoDevice;
+    }
+    Device device;
+    device.id = lastId + 1;
+    device.spec = spec;
+    device.hub = hub;
+    device.sysfsPath = sysfsPath(DevicePlace{spec.busNumber, spec.portPath});
+    const bool board = !hub && spec.vendorId == kBoardVendorId && spec.productId == kBoardProductId;
+    device.config = std::make_shared<DeviceConfig>(device.id, board, spec.record, spec.faults);
+    {
+        std::lock_guard lock(mutex);
+        devices.push_back(std::move(device));
+    }
+    Device& added = devices.back();
+    const std::uint8_t number = spec.deviceNumber ? spec.deviceNumber : nextDeviceNumber(spec.busNumber);
+    if (!plugIn(added, number)) {
+        std::lock_guard lock(mutex);
+        devices.pop_back();
+        return kNoDevice;
+    }
+    lastId = added.id;
+    return added.id;
+}
+
+DeviceId UsbTestbed::addDevice(const DeviceSpec& spec) { return impl_->add(spec, false); }
+
+DeviceId UsbTestbed::addHub(std::uint8_t busNumber, std::vector<std::uint8_t> portPath) {
+    DeviceSpec spec;
+    spec.vendorId = kHubVendorId;
+    spec.productId = kHubProductId;
+    spec.busNumber = busNumber;
+    spec.portPath = std::move(portPath);
+    return impl_->add(spec, true);
+}
+
+bool UsbTestbed::unplug(DeviceId id) {
+    Impl::Device* device = impl_->find(id);
+    if (!device) return impl_->fail("no device " + std::to_string(id));
+    if (!device->plugged) return impl_->fail("device " + std::to_string(id) + " is not plugged in");
+    impl_->pullOut(*device);
+    return true;
+}
+
+bool UsbTestbed::plug(DeviceId id) {
+    Impl::Device* device = impl_->find(id);
+    if (!device) return impl_->fail("no device " + std::to_string(id));
+    if (device->plugged) return impl_->fail("device " + std::to_string(id) + " is plugged in already");
+    return impl_->plugIn(*device, impl_->nextDeviceNumber(device->spec.busNumber));
+}
+
+bool UsbTestbed::setRecord(DeviceId id, const Record& record) {
+    std::lock_guard lock(impl_->mutex);
+    const Impl::Device* device = impl_->find(id);
+    if (!device) return false;
+    std::lock_guard configLock(device->config->mutex);
+    device->config->record = record;
+    return true;
+}
+
+bool UsbTestbed::setRecord(DeviceId id, const RecordFields& fields) { return setRecord(id, formatRecord(fields)); }
+
+std::optional<Record> UsbTestbed::record(DeviceId id) const {
+    std::lock_guard lock(impl_->mutex);
+    const Impl::Device* device = impl_->find(id);
+    if (!device) return std::nullopt;
+    std::lock_guard configLock(device->config->mutex);
+    return device->config->record;
+}
+
+bool UsbTestbed::setFaults(DeviceId id, const Faults& faults) {
+    return updateFaults(id, [&](Faults& current) { current = faults; });
+}
+
+bool UsbTestbed::updateFaults(DeviceId id, const std::function<void(Faults&)>& change) {
+    std::lock_guard lock(impl_->mutex);
+    const Impl::Device* device = impl_->find(id);
+    if (!device) return false;
+    std::lock_guard configLock(device->config->mutex);
+    change(device->config->faults);
+    return true;
+}
+
+std::optional<Faults> UsbTestbed::faults(DeviceId id) const {
+    std::lock_guard lock(impl_->mutex);
+    const Impl::Device* device = impl_->find(id);
+    if (!device) return std::nullopt;
+    std::lock_guard configLock(device->config->mutex);
+    return device->config->faults;
+}
+
+std::optional<DeviceInfo> UsbTestbed::info(DeviceId id) const {
+    std::lock_guard lock(impl_->mutex);
+    const Impl::Device* device = impl_->find(id);
+    if (!device) return std::nullopt;
+    DeviceInfo info;
+    info.id = id;
+    info.plugged = device->plugged != nullptr;
+    info.busNumber = device->spec.busNumber;
+    info.deviceNumber = device->deviceNumber;
+    info.sysfsPath = device->sysfsPath;
+    info.nodePath = nodePath(device->spec.busNumber, device->deviceNumber);
+    return info;
+}
+
+std::vector<DeviceId> UsbTestbed::devices() const {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<DeviceId> ids;
+    for (const Impl::Device& device : impl_->devices) ids.push_back(device.id);
+    return ids;
+}
+
+EventLog& UsbTestbed::events() { return *impl_->log; }
+const EventLog& UsbTestbed::events() const { return *impl_->log; }
+Clock::time_point UsbTestbed::origin() const { return impl_->origin; }
+
+std::vector<std::string> UsbTestbed::childEnvironment() const {
+    std::string preload = kPreload;
+    if (const char* current = std::getenv("LD_PRELOAD"); current && *current) {
+        preload = current;
+        if (preload.find("libumockdev-preload") == std::string::npos) preload += std::string(":") + kPreload;
+    }
+    return {"UMOCKDEV_DIR=" + impl_->rootDir, "LD_PRELOAD=" + preload};
+}
+
+std::unique_ptr<ChildProcess> UsbTestbed::spawn(ChildOptions options) const {
+    std::vector<std::string> environment = childEnvironment();
+    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+    options.environment = std::move(environment);
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // inherited by the child
+    return std::make_unique<ChildProcess>(options);
+}
+
+bool UsbTestbed::inMockEnvironment() { return umockdev_in_mock_environment(); }
+
+}  // namespace boardemu

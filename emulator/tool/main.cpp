@@ -1,0 +1,2 @@
+// boardsim: runs a command with the emulated board attached.
+int main() { return 2; }
