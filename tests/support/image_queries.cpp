@@ -1,0 +1,112 @@
+#include "support/image_queries.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace screen {
+
+namespace {
+
+Box clipped(const Box& box, const Box& limits)
+{
+    const int left = std::max(box.left, limits.left);
+    const int top = std::max(box.top, limits.top);
+    const int right = std::min(box.right(), limits.right());
+    const int bottom = std::min(box.bottom(), limits.bottom());
+    return Box{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+// Grows a bounding box point by point; empty until the first point.
+class BoundsBuilder {
+public:
+    void add(int x, int y)
+    {
+        if (count_ == 0) {
+            minX_ = maxX_ = x;
+            minY_ = maxY_ = y;
+        } else {
+            minX_ = std::min(minX_, x);
+            maxX_ = std::max(maxX_, x);
+            minY_ = std::min(minY_, y);
+            maxY_ = std::max(maxY_, y);
+        }
+        ++count_;
+    }
+    long count() const { return count_; }
+    Box box() const
+    {
+        return count_ == 0 ? Box{} : Box{minX_, minY_, maxX_ - minX_ + 1, maxY_ - minY_ + 1};
+    }
+
+private:
+    long count_ = 0;
+    int minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
+};
+
+} // namespace
+
+ColourRegion findColour(const RgbImage& image, ColourClass colourClass, std::optional<Box> area)
+{
+    const Box scan = clipped(area.value_or(image.bounds()), image.bounds());
+    BoundsBuilder bounds;
+    double sumX = 0.0;
+    double sumY = 0.0;
+    for (int y = scan.top; y < scan.bottom(); ++y) {
+        for (int x = scan.left; x < scan.right(); ++x) {
+            if (matches(colourClass, image.at(x, y))) {
+                bounds.add(x, y);
+                sumX += x;
+                sumY += y;
+            }
+        }
+    }
+    ColourRegion region;
+    region.pixelCount = bounds.count();
+    region.bounds = bounds.box();
+    if (region.pixelCount > 0) {
+        region.centroidX = sumX / static_cast<double>(region.pixelCount);
+        region.centroidY = sumY / static_cast<double>(region.pixelCount);
+    }
+    return region;
+}
+
+double colourShare(const RgbImage& image, ColourClass colourClass)
+{
+    const long total = static_cast<long>(image.width()) * image.height();
+    if (total == 0) {
+        return 0.0;
+    }
+    return static_cast<double>(findColour(image, colourClass).pixelCount) / static_cast<double>(total);
+}
+
+bool isMostlyWhite(const RgbImage& image, double minimumShare)
+{
+    return image.width() > 0 && colourShare(image, ColourClass::White) >= minimumShare;
+}
+
+ImageDifference compareImages(const RgbImage& first, const RgbImage& second, int tolerance)
+{
+    ImageDifference difference;
+    if (first.width() != second.width() || first.height() != second.height()) {
+        difference.differingPixels = std::max(static_cast<long>(first.width()) * first.height(),
+                                              static_cast<long>(second.width()) * second.height());
+        return difference;
+    }
+    difference.sameSize = true;
+    BoundsBuilder bounds;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const Rgb a = first.at(x, y);
+            const Rgb b = second.at(x, y);
+            if (std::abs(a.r - b.r) > tolerance || std::abs(a.g - b.g) > tolerance ||
+                std::abs(a.b - b.b) > tolerance) {
+                bounds.add(x, y);
+            }
+        }
+    }
+    difference.differingPixels = bounds.count();
+    difference.bounds = bounds.box();
+    return difference;
+}
+
+} // namespace screen
