@@ -10,7 +10,7 @@ packages=(
   fonts-wine
   libumockdev-dev libumockdev0 umockdev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb x11-apps xdotool imagemagick libx11-dev libxtst-dev
+  xvfb x11-apps xdotool imagemagick libx11-dev libxtst-dev libpng-dev
   clang libclang-rt-14-dev clang-tidy
 )
 
