@@ -29,12 +29,11 @@ constexpr std::uint16_t kHubProductId = 0x0608;
 constexpr const char* kUnwritableFile = "/sys/kernel/uevent_seqnum";
 
 bool makeDirectories(const std::string& path) {
-    for (std::size_t at = 1; at != std::string::npos; at = path.find('/', at + 1)) {
-        const std::string prefix = path.substr(0, path.find('/', at));
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
         if (mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return false;
-        if (path.find('/', at) == std::string::npos) break;
+        if (slash == std::string::npos) return true;
     }
-    return true;
 }
 
 std::string dirName(const std::string& path) { return path.substr(0, path.rfind('/')); }
@@ -354,6 +353,12 @@ std::unique_ptr<ChildProcess> UsbTestbed::spawn(ChildOptions options) const {
     return std::make_unique<ChildProcess>(options);
 }
 
-bool UsbTestbed::inMockEnvironment() { return umockdev_in_mock_environment(); }
+bool UsbTestbed::inMockEnvironment() {
+    // Not umockdev_in_mock_environment(): it caches its first answer, and
+    // asked before a testbed exists it would answer false for good, which
+    // also silences umockdev's own "add" uevents.
+    const char* preload = std::getenv("LD_PRELOAD");
+    return preload && std::strstr(preload, "libumockdev-preload");
+}
 
 }  // namespace boardemu
