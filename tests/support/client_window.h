@@ -18,6 +18,8 @@ public:
     // `pixel` is the server's pixel value (0xRRGGBB on a 24-bit TrueColor screen).
     ClientWindow(const std::string& display, const std::string& name, const Box& geometry, unsigned long pixel);
 
+    // Closing the connection destroys the window with it.
+    ~ClientWindow() = default;
     ClientWindow(const ClientWindow&) = delete;
     ClientWindow& operator=(const ClientWindow&) = delete;
 
