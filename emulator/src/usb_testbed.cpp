@@ -353,6 +353,22 @@ std::unique_ptr<ChildProcess> UsbTestbed::spawn(ChildOptions options) const {
     return std::make_unique<ChildProcess>(options);
 }
 
+void UsbTestbed::reexecUnderPreload(char** argv) {
+    if (inMockEnvironment()) return;
+    const char* current = std::getenv("LD_PRELOAD");
+    std::string preload = current && *current ? std::string(current) + ":" + kPreload : kPreload;
+    setenv("LD_PRELOAD", preload.c_str(), 1);
+    // By its real path, so that the process keeps its name.
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        self[length] = '\0';
+        execv(self, argv);
+    }
+    if (current) setenv("LD_PRELOAD", current, 1);
+    else unsetenv("LD_PRELOAD");
+}
+
 bool UsbTestbed::inMockEnvironment() {
     // Not umockdev_in_mock_environment(): it caches its first answer, and
     // asked before a testbed exists it would answer false for good, which

@@ -1,2 +1,26 @@
 // boardsim: runs a command with the emulated board attached.
-int main() { return 2; }
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "boardemu/usb_testbed.h"
+#include "boardsim_options.h"
+#include "simulation.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<boardsim::Options> options = boardsim::parseOptions(arguments, error);
+    if (!options) {
+        std::fprintf(stderr, "boardsim: %s; %s\n", error.c_str(), boardsim::kUsageLine);
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(boardsim::kHelpText, stdout);
+        return 0;
+    }
+    // Hot-plug uevents only reach the command when boardsim itself runs
+    // under the preload.
+    boardemu::UsbTestbed::reexecUnderPreload(argv);
+    return boardsim::runSimulation(*options);
+}

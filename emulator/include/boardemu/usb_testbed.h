@@ -100,6 +100,11 @@ public:
 
     // True when this process runs under the umockdev preload.
     static bool inMockEnvironment();
+    // For a program's main: unless it runs under the preload already, runs
+    // the program again (/proc/self/exe with `argv`) with the preload added
+    // to LD_PRELOAD, so that its hot-plug uevents reach the programs it
+    // spawns. Returns only when it runs under the preload or the exec failed.
+    static void reexecUnderPreload(char** argv);
 
 private:
     struct Impl;

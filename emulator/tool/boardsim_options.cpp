@@ -1,0 +1,177 @@
+#include "boardsim_options.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "boardemu/record.h"
+
+namespace boardsim {
+
+const char* const kUsageLine = "usage: boardsim [options] -- COMMAND [ARGS...]";
+
+const char* const kHelpText =
+    "usage: boardsim [options] -- COMMAND [ARGS...]\n"
+    "Runs COMMAND with an emulated board attached (through umockdev) and exits with its status.\n"
+    "\n"
+    "The board:\n"
+    "  --record TEXT          the 26 bytes it answers (default \"+000.00 +000.00 +000.00 FF\")\n"
+    "  --delay MS             every answer comes MS milliseconds late\n"
+    "  --no-answer            requests are never answered (they time out)\n"
+    "  --short N              answers carry only their first N bytes\n"
+    "  --stall                every request stalls\n"
+    "  --claim-busy           claiming interface 0 is refused (EBUSY)\n"
+    "  --kernel-driver NAME   kernel driver NAME is bound to interface 0\n"
+    "  --driver-query-fails   asking for the kernel driver fails\n"
+    "  --detach-fails         detaching the kernel driver fails\n"
+    "  --no-node              no device node: opening fails (LIBUSB_ERROR_NO_DEVICE)\n"
+    "  --access-denied        the node may not be opened (LIBUSB_ERROR_ACCESS)\n"
+    "  --bus N                bus number (default 1)\n"
+    "  --port PATH            port path: none, 1 (default), 2.3 (hubs are added as needed)\n"
+    "  --unplugged            start unplugged (plug it in with the control command \"plug\")\n"
+    "Other devices:\n"
+    "  --device VID:PID[@PATH]  one more device on the board's bus (hex IDs; repeatable);\n"
+    "                         16c0:05dc makes a second board. libusb lists devices in the\n"
+    "                         reverse order of their paths: @2 comes before the board's 1.\n"
+    "The run:\n"
+    "  --control PATH         FIFO (created if missing) that takes commands, one per line\n"
+    "  --log PATH             writes one line per USB event (requests, answers, claims...)\n"
+    "  --help                 this text\n"
+    "\n"
+    "Control commands: record TEXT | aim YAW PITCH [ROLL] | fire on|off | shot on|off |\n"
+    "  delay MS | answer normal|none|stall|short N | claim ok|busy | driver NAME|none |\n"
+    "  driver-query ok|fail | detach ok|fail | unplug | plug | device N\n"
+    "Signals SIGINT, SIGTERM and SIGHUP sent to boardsim are passed on to COMMAND.\n";
+
+namespace {
+
+bool parseNumber(const std::string& text, long low, long high, long& value, int base = 10) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, base);
+    return *end == '\0' && value >= low && value <= high;
+}
+
+bool parseExtraDevice(const std::string& text, ExtraDevice& device) {
+    const std::size_t colon = text.find(':');
+    const std::size_t at = text.find('@');
+    if (colon == std::string::npos || colon != 4 || (at != std::string::npos && at != 9)) return false;
+    long vendor = 0;
+    long product = 0;
+    if (!parseNumber(text.substr(0, 4), 0, 0xffff, vendor, 16) ||
+        !parseNumber(text.substr(5, 4), 0, 0xffff, product, 16))
+        return false;
+    device.vendorId = static_cast<std::uint16_t>(vendor);
+    device.productId = static_cast<std::uint16_t>(product);
+    device.portPath = {2};
+    if (at != std::string::npos) {
+        auto path = parsePortPath(text.substr(at + 1));
+        if (!path) return false;
+        device.portPath = *path;
+    } else if (text.size() != 9) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> parsePortPath(const std::string& text) {
+    if (text == "none") return std::vector<std::uint8_t>{};
+    std::vector<std::uint8_t> path;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('.', start);
+        if (end == std::string::npos) end = text.size();
+        long port = 0;
+        if (!parseNumber(text.substr(start, end - start), 1, 255, port)) return std::nullopt;
+        path.push_back(static_cast<std::uint8_t>(port));
+        if (path.size() > 7) return std::nullopt;
+        start = end + 1;
+    }
+    return path;
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error) {
+    Options options;
+    boardemu::Faults& faults = options.board.faults;
+    // Options without a value and what they switch.
+    const std::map<std::string, void (*)(Options&)> flags = {
+        {"--no-answer", [](Options& o) { o.board.faults.answer = boardemu::AnswerMode::None; }},
+        {"--stall", [](Options& o) { o.board.faults.answer = boardemu::AnswerMode::Stall; }},
+        {"--claim-busy", [](Options& o) { o.board.faults.claimRefused = true; }},
+        {"--driver-query-fails", [](Options& o) { o.board.faults.driverQueryFails = true; }},
+        {"--detach-fails", [](Options& o) { o.board.faults.detachFails = true; }},
+        {"--no-node", [](Options& o) { o.board.node = boardemu::NodeKind::Missing; }},
+        {"--access-denied", [](Options& o) { o.board.node = boardemu::NodeKind::AccessDenied; }},
+        {"--unplugged", [](Options& o) { o.startUnplugged = true; }},
+        {"--help", [](Options& o) { o.help = true; }},
+    };
+    const std::vector<std::string> withValue = {"--record", "--delay", "--short", "--kernel-driver", "--bus",
+                                                "--port", "--device", "--control", "--log"};
+
+    std::size_t i = 0;
+    for (; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") {
+            ++i;
+            break;
+        }
+        if (argument.empty() || argument[0] != '-') break;
+        if (auto flag = flags.find(argument); flag != flags.end()) {
+            flag->second(options);
+            continue;
+        }
+        if (std::find(withValue.begin(), withValue.end(), argument) == withValue.end()) {
+            error = "unknown option " + argument;
+            return std::nullopt;
+        }
+        if (i + 1 >= arguments.size()) {
+            error = argument + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& value = arguments[++i];
+        long number = 0;
+        if (argument == "--record") {
+            auto record = boardemu::recordFromText(value);
+            if (!record) {
+                error = "a record has exactly 26 bytes, not " + std::to_string(value.size());
+                return std::nullopt;
+            }
+            options.board.record = *record;
+        } else if (argument == "--delay") {
+            if (!parseNumber(value, 0, 3600000, number)) return error = "bad --delay " + value, std::nullopt;
+            faults.answerDelay = std::chrono::milliseconds(number);
+        } else if (argument == "--short") {
+            if (!parseNumber(value, 0, 4096, number)) return error = "bad --short " + value, std::nullopt;
+            faults.answer = boardemu::AnswerMode::Short;
+            faults.shortLength = static_cast<std::size_t>(number);
+        } else if (argument == "--kernel-driver") {
+            if (value.empty() || value.size() > 255) return error = "bad --kernel-driver", std::nullopt;
+            faults.kernelDriver = value;
+        } else if (argument == "--bus") {
+            if (!parseNumber(value, 1, 255, number)) return error = "bad --bus " + value, std::nullopt;
+            options.board.busNumber = static_cast<std::uint8_t>(number);
+        } else if (argument == "--port") {
+            auto path = parsePortPath(value);
+            if (!path) return error = "bad --port " + value, std::nullopt;
+            options.board.portPath = *path;
+        } else if (argument == "--device") {
+            ExtraDevice device;
+            if (!parseExtraDevice(value, device)) return error = "bad --device " + value, std::nullopt;
+            options.extraDevices.push_back(device);
+        } else if (argument == "--control") {
+            options.controlPath = value;
+        } else if (argument == "--log") {
+            options.logPath = value;
+        }
+    }
+    options.command.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
+    if (options.command.empty() && !options.help) {
+        error = "no command given";
+        return std::nullopt;
+    }
+    return options;
+}
+
+}  // namespace boardsim

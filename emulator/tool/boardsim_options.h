@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "boardemu/device_spec.h"
+
+namespace boardsim {
+
+// One more device beside the board (--device VID:PID[@PATH]).
+struct ExtraDevice {
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    std::vector<std::uint8_t> portPath;
+};
+
+struct Options {
+    boardemu::DeviceSpec board;  // the board, device 1 of the control channel
+    std::vector<ExtraDevice> extraDevices;  // devices 2, 3, ... in option order
+    bool startUnplugged = false;
+    std::string controlPath;
+    std::string logPath;
+    bool help = false;
+    std::vector<std::string> command;
+};
+
+// Parses the command line (without argv[0]). On a mistake answers nothing
+// and sets `error` to a short reason.
+std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error);
+
+// "none" -> {}, "2" -> {2}, "2.3" -> {2, 3}; nothing when malformed.
+std::optional<std::vector<std::uint8_t>> parsePortPath(const std::string& text);
+
+extern const char* const kUsageLine;
+extern const char* const kHelpText;
+
+}  // namespace boardsim

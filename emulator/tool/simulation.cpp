@@ -1,0 +1,197 @@
+#include "simulation.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "boardemu/usb_testbed.h"
+#include "control_commands.h"
+
+namespace boardsim {
+namespace {
+
+using boardemu::DeviceId;
+using boardemu::UsbTestbed;
+
+void complain(const std::string& text) { std::fprintf(stderr, "boardsim: %s\n", text.c_str()); }
+
+// The FIFO of the control channel. Keeps a writer of its own open, so that
+// the channel does not report an end each time a script's writer closes.
+class ControlFifo {
+public:
+    ~ControlFifo() {
+        if (readFd_ >= 0) close(readFd_);
+        if (keepOpenFd_ >= 0) close(keepOpenFd_);
+        if (created_) unlink(path_.c_str());
+    }
+
+    bool open(const std::string& path, std::string& error) {
+        path_ = path;
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0) {
+            if (!S_ISFIFO(info.st_mode)) return error = path + " exists and is not a FIFO", false;
+        } else if (mkfifo(path.c_str(), 0600) == 0) {
+            created_ = true;
+        } else {
+            return error = "cannot create " + path + ": " + std::strerror(errno), false;
+        }
+        readFd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        keepOpenFd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (readFd_ < 0 || keepOpenFd_ < 0) return error = "cannot open " + path + ": " + std::strerror(errno), false;
+        return true;
+    }
+
+    int fd() const { return readFd_; }
+
+    // Reads what is there and answers the complete lines.
+    std::vector<std::string> takeLines() {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(readFd_, buffer, sizeof buffer)) > 0) pending_.append(buffer, static_cast<std::size_t>(n));
+        std::vector<std::string> lines;
+        for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+            lines.push_back(pending_.substr(0, end));
+            pending_.erase(0, end + 1);
+        }
+        return lines;
+    }
+
+private:
+    std::string path_;
+    int readFd_ = -1;
+    int keepOpenFd_ = -1;
+    bool created_ = false;
+    std::string pending_;
+};
+
+// --log: one line per event; the listener runs on umockdev's worker thread
+// too, and each line goes out in one locked stdio call.
+class LogFile {
+public:
+    ~LogFile() {
+        if (file_) std::fclose(file_);
+    }
+    bool open(const std::string& path, std::string& error) {
+        file_ = std::fopen(path.c_str(), "w");
+        if (!file_) error = "cannot write " + path + ": " + std::strerror(errno);
+        return file_ != nullptr;
+    }
+    void write(const std::string& line) {
+        if (!file_) return;
+        std::fprintf(file_, "%s\n", line.c_str());
+        std::fflush(file_);
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+// Hubs for every prefix of a path longer than one port, where no device of
+// the run sits itself.
+std::vector<std::vector<std::uint8_t>> hubPaths(const Options& options) {
+    std::set<std::vector<std::uint8_t>> devices{options.board.portPath};
+    for (const ExtraDevice& extra : options.extraDevices) devices.insert(extra.portPath);
+    std::set<std::vector<std::uint8_t>> hubs;
+    for (const auto& path : devices)
+        for (std::size_t length = 1; length < path.size(); ++length) {
+            std::vector<std::uint8_t> prefix(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(length));
+            if (!devices.count(prefix)) hubs.insert(prefix);
+        }
+    return {hubs.begin(), hubs.end()};
+}
+
+bool buildDevices(UsbTestbed& testbed, const Options& options, std::vector<DeviceId>& devices, std::string& error) {
+    for (const auto& path : hubPaths(options))
+        if (testbed.addHub(options.board.busNumber, path) == boardemu::kNoDevice) return error = testbed.error(), false;
+    devices.push_back(testbed.addDevice(options.board));
+    for (const ExtraDevice& extra : options.extraDevices) {
+        boardemu::DeviceSpec spec;
+        spec.vendorId = extra.vendorId;
+        spec.productId = extra.productId;
+        spec.busNumber = options.board.busNumber;
+        spec.portPath = extra.portPath;
+        devices.push_back(testbed.addDevice(spec));
+    }
+    for (DeviceId id : devices)
+        if (id == boardemu::kNoDevice) return error = testbed.error(), false;
+    if (options.startUnplugged && !testbed.unplug(devices.front())) return error = testbed.error(), false;
+    return true;
+}
+
+double secondsSince(boardemu::Clock::time_point origin) {
+    return std::chrono::duration<double>(boardemu::Clock::now() - origin).count();
+}
+
+}  // namespace
+
+int runSimulation(const Options& options) {
+    // Blocked before any thread exists (umockdev starts one), so that only
+    // the signalfd sees them; the command gets a clean mask.
+    sigset_t passedOn;
+    sigemptyset(&passedOn);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&passedOn, sig);
+    sigprocmask(SIG_BLOCK, &passedOn, nullptr);
+    const int signalFd = signalfd(-1, &passedOn, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (signalFd < 0) return complain(std::string("signalfd: ") + std::strerror(errno)), 2;
+
+    std::string error;
+    LogFile log;
+    if (!options.logPath.empty() && !log.open(options.logPath, error)) return complain(error), 2;
+    UsbTestbed testbed;
+    if (!options.logPath.empty())
+        testbed.events().setListener([&log, origin = testbed.origin()](const boardemu::Event& event) {
+            log.write(boardemu::formatEvent(event, origin));
+        });
+    std::vector<DeviceId> devices;
+    if (!buildDevices(testbed, options, devices, error)) return complain(error), 2;
+    ControlFifo fifo;
+    if (!options.controlPath.empty() && !fifo.open(options.controlPath, error)) return complain(error), 2;
+    ControlCommands commands(testbed, devices);
+
+    boardemu::ChildOptions childOptions;
+    childOptions.argv = options.command;
+    childOptions.output = boardemu::ChildOptions::Output::Inherit;
+    childOptions.input = boardemu::ChildOptions::Input::Inherit;
+    childOptions.ignoreHangup = false;      // it is passed on on purpose
+    childOptions.ownProcessGroup = false;   // terminal signals reach it directly
+    std::unique_ptr<boardemu::ChildProcess> child = testbed.spawn(childOptions);
+    if (!child->started()) return complain(child->error()), 2;
+
+    while (child->running()) {
+        pollfd fds[3] = {{signalFd, POLLIN, 0}, {child->pidFd(), POLLIN, 0}, {fifo.fd(), POLLIN, 0}};
+        // Without a pidfd the command's end is looked for every 50 ms.
+        if (poll(fds, 3, child->pidFd() < 0 ? 50 : -1) < 0 && errno != EINTR) break;
+        if (fds[0].revents & POLLIN) {
+            signalfd_siginfo info;
+            while (read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+                // A signal from the terminal (SI_KERNEL) reached the command,
+                // which is in our process group, already.
+                if (info.ssi_code != SI_KERNEL) child->sendSignal(static_cast<int>(info.ssi_signo));
+            }
+        }
+        if (fds[2].revents & POLLIN) {
+            for (const std::string& line : fifo.takeLines()) {
+                char stamp[32];
+                std::snprintf(stamp, sizeof stamp, "%.6f", secondsSince(testbed.origin()));
+                log.write(std::string(stamp) + " control " + line);
+                const std::string refused = commands.run(line);
+                if (!refused.empty()) complain("control: " + refused);
+            }
+        }
+        if (fds[1].revents & POLLIN) break;
+    }
+    const std::optional<boardemu::ExitStatus> status = child->waitForExit(std::chrono::seconds(10));
+    close(signalFd);
+    return status ? status->shellStatus() : 2;
+}
+
+}  // namespace boardsim
