@@ -1,0 +1,114 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "boardemu/usb_testbed.h"
+#include "support/rgb_image.h"
+#include "support/x_connection.h"
+#include "support/x_windows.h"
+#include "support/xvfb_server.h"
+
+using namespace std::chrono_literals;
+
+struct GameRunOptions {
+    // False: an emulated USB bus with nothing on it.
+    bool boardPlugged = true;
+    // The game reads its assets from here.
+    std::filesystem::path workingDirectory;  // empty: the build's asset directory
+    // Runs on the harness's X connection after the server is up and before
+    // the game starts, e.g. to watch the screen for windows.
+    std::function<void(screen::XConnection&)> beforeStart;
+};
+
+// One run of `gallery` as a player meets it: a private X server with a
+// 1280 x 720 screen, a private emulated USB bus with the board plugged in,
+// and the game started on both in its asset directory with its console
+// captured. The destructor ends the game (SIGKILL if it still runs), then the
+// bus, then the server; nothing is left behind.
+//
+// Everything here runs on the thread that made the object (the test's). All
+// waits are bounded by their time-out. The process may hold one GameRun at a
+// time (the emulated bus is process-wide).
+class GameRun {
+public:
+    explicit GameRun(const GameRunOptions& options = {});
+    ~GameRun();
+
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    // The game was started; otherwise problem() says what failed.
+    bool started() const { return game_ != nullptr && game_->started(); }
+    const std::string& problem() const { return problem_; }
+
+    // --- the board in the player's hand ---------------------------------
+    boardemu::UsbTestbed& bus() { return *bus_; }
+    boardemu::DeviceId board() const { return board_; }
+
+    // Makes the board answer `fields` from now on, then waits until the game
+    // has received that record in a poll. False on time-out.
+    bool holdBoard(const boardemu::RecordFields& fields, std::chrono::milliseconds timeout = 5s);
+    // The record the board answers now.
+    boardemu::RecordFields boardFields() const { return fields_; }
+    // Board polls answered so far.
+    std::size_t pollsAnswered() const;
+    // Waits until `count` more polls have been answered. False on time-out.
+    bool waitForPolls(std::size_t count, std::chrono::milliseconds timeout = 5s);
+
+    bool unplugBoard();
+    bool plugBoardIn();
+
+    // --- the screen -----------------------------------------------------
+    screen::XConnection& x() { return *x_; }
+    const std::string& display() const { return xvfb_->display(); }
+
+    // A screenshot, remembered as the last one seen (saved when a test fails).
+    std::optional<screen::RgbImage> screenshot();
+    // Screenshots until `accept` takes one; nothing on time-out.
+    std::optional<screen::RgbImage> waitForScreen(const std::function<bool(const screen::RgbImage&)>& accept,
+                                                  std::chrono::milliseconds timeout = 10s);
+    // The game's window once it is shown.
+    std::optional<screen::WindowInfo> gameWindow(std::chrono::milliseconds timeout = 10s);
+    // Escape on the game's window; a window manager's close request.
+    bool pressEscape();
+    bool requestWindowClose();
+
+    // --- the console and the end ------------------------------------------
+    std::string output() const;
+    std::string errorOutput() const;
+    // Lines of the output that are exactly `line` (without the line end).
+    std::size_t countLines(std::string_view line) const;
+    bool waitForOutput(std::string_view text, std::chrono::milliseconds timeout = 10s) const;
+    // Waits until at least `count` lines of the output are exactly `line`.
+    bool waitForLines(std::string_view line, std::size_t count, std::chrono::milliseconds timeout = 10s) const;
+    std::optional<boardemu::ExitStatus> waitForExit(std::chrono::milliseconds timeout);
+    pid_t gamePid() const { return game_ ? game_->pid() : -1; }
+
+    // Writes the last screenshot, a fresh one when the screen is still up,
+    // and the console output, as `name`-*.png / `name`-output.txt into the
+    // artefact directory. Answers the files' common prefix.
+    std::filesystem::path saveArtifacts(const std::string& name);
+
+private:
+    bool waitForAnswer(const boardemu::Record& record, std::size_t fromEvent,
+                       std::chrono::milliseconds timeout) const;
+    std::size_t eventCount() const;
+
+    std::string problem_;
+    // Declared in the order of construction; destroyed in reverse.
+    std::unique_ptr<screen::XvfbServer> xvfb_;
+    std::unique_ptr<boardemu::UsbTestbed> bus_;
+    std::unique_ptr<screen::XConnection> x_;
+    std::unique_ptr<boardemu::ChildProcess> game_;
+    boardemu::DeviceId board_ = boardemu::kNoDevice;
+    boardemu::RecordFields fields_;
+    std::optional<screen::WindowInfo> window_;
+    std::optional<screen::RgbImage> lastShot_;
+};

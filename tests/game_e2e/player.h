@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "aim_inverse.h"
+#include "game_run.h"
+#include "screen_reading.h"
+
+// A test player: presses and releases the board's fire button, walks the
+// calibration and aims at window pixels through the inverse of the aim model.
+// Each action waits until the game has received the board's new record in a
+// poll, so the next action meets the game where the last one left it.
+
+// The reading at the middle calibration target in these tests: away from
+// zero, so a centre taken from the wrong reading shows.
+inline constexpr BoardAngles kCentreReading{12.34, -5.67};
+
+// The calibration targets' top-left corners, step 0 to 4.
+struct ScreenCorner {
+    int left = 0;
+    int top = 0;
+};
+inline constexpr std::array<ScreenCorner, 5> kCalibrationTargets{{
+    {576, 296}, {576, 0}, {576, 592}, {0, 296}, {1152, 296}}};
+
+boardemu::RecordFields boardAt(const BoardAngles& angles, bool shotEnabled, bool firePressed);
+
+// Fire pressed (or released) with the board at `angles`.
+bool pressFire(GameRun& run, const BoardAngles& angles, bool shotEnabled = true);
+bool releaseFire(GameRun& run, const BoardAngles& angles, bool shotEnabled = true);
+bool pressAndReleaseFire(GameRun& run, const BoardAngles& angles, bool shotEnabled = true);
+
+// Angles, for a calibration centred on `centre`, that point at `point`.
+BoardAngles anglesFor(const BoardAngles& centre, const ScreenPoint& point);
+
+// Points the board at `point` with fire released.
+bool aimAt(GameRun& run, const BoardAngles& centre, const ScreenPoint& point);
+
+// How far the board drifts while fire is held at the middle target, before
+// it is released: the game is to keep the reading of the press.
+inline constexpr BoardAngles kDriftWhileHeld{2.5, -1.5};
+
+// At the middle target: fire pressed at `centre`, the board drifted while
+// fire is held, released there.
+bool pressAtMiddleTarget(GameRun& run, const BoardAngles& centre);
+
+// From the first calibration frame to the first frame of the match: a press
+// and release at each of the five targets, the first one as
+// pressAtMiddleTarget does, and one at the start prompt. Answers the first
+// screenshot of the match; nothing when the match did not begin.
+std::optional<screen::RgbImage> calibrateAndStart(GameRun& run,
+                                                  const BoardAngles& centre = kCentreReading);
+
+// Screens of the match: the target is up and the remaining time shows.
+bool isMatchScreen(const screen::RgbImage& shot);
+
+// Waits for the first calibration frame: the middle target and its text.
+bool isFirstCalibrationScreen(const screen::RgbImage& shot);
