@@ -5,15 +5,20 @@
 #    the end-to-end tests included;
 #  - build-tsan: the whole project with ThreadSanitizer (clang, which also
 #    keeps the project's warnings clean under a second compiler), and the
-#    tests labelled "threads" (background reader, probe) run under it.
+#    threaded tests run under it: CTest labels "threads" (background reader)
+#    and "probe" (boardprobe and its event thread).
 #
 #   bash scripts/sanitizers.sh          # both suites
 #   bash scripts/sanitizers.sh asan     # one of them: asan | tsan
 #
 # Every instrumented process - test programs and the programs they start
-# (gallery, boardprobe, boardsim) - writes its reports into
-# <build>/sanitizer-reports; a report there fails the suite even when the
-# test that started the process passed, and the reports are printed.
+# (gallery, boardprobe, boardsim) - writes its reports to a file
+# sanitizer-report.<pid> in its working directory; any such file in the
+# build tree fails the suite even when the test that started the process
+# passed, and the reports are printed. The name holds no '/' on purpose:
+# for a path with directories the runtimes call stat and mkdir while they
+# start, ahead of the umockdev preload's own start, which then crashes (ASan)
+# or stops emulating (TSan).
 # Suppressions (sanitizers/*.supp) cover third-party libraries only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,12 +36,13 @@ suppressions() {
   return 0
 }
 
-# Fails when any instrumented process left a report behind.
+report_name=sanitizer-report
+
+# Fails when any instrumented process left a report in the build tree.
 check_reports() {
-  local dir=$1 name=$2
-  shopt -s nullglob
-  local reports=("$dir"/*)
-  shopt -u nullglob
+  local build=$1 name=$2
+  local reports=()
+  mapfile -t reports < <(find "$build" -name "$report_name.*" -type f)
   if [ ${#reports[@]} -gt 0 ]; then
     for report in "${reports[@]}"; do
       echo "===== $report"
@@ -48,35 +54,35 @@ check_reports() {
 }
 
 run_asan() {
-  local build=$root/build-asan reports=$root/build-asan/sanitizer-reports
+  local build=$root/build-asan
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGALLERY_WERROR=ON \
     -DGALLERY_SANITIZE=address,undefined >/dev/null || return 1
-  rm -rf "$reports" && mkdir -p "$reports"
+  find "$build" -name "$report_name.*" -type f -delete
   # verify_asan_link_order=0: the umockdev preload comes ahead of the ASan
   # runtime in the emulated board's children, which ASan would refuse.
-  export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan$(suppressions asan)"
+  export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$report_name$(suppressions asan)"
   export LSAN_OPTIONS="print_suppressions=0$(suppressions lsan)"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan$(suppressions ubsan)"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$report_name$(suppressions ubsan)"
   # The build runs instrumented programs too (asset generator, test discovery).
   cmake --build "$build" -j"$jobs" || return 1
   local status=0
   ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900 --no-tests=error || status=$?
-  check_reports "$reports" "AddressSanitizer + UBSan" || status=1
+  check_reports "$build" "AddressSanitizer + UBSan" || status=1
   unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
   return "$status"
 }
 
 run_tsan() {
-  local build=$root/build-tsan reports=$root/build-tsan/sanitizer-reports
+  local build=$root/build-tsan
   cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGALLERY_WERROR=ON -DGALLERY_SANITIZE=thread >/dev/null || return 1
-  rm -rf "$reports" && mkdir -p "$reports"
-  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$reports/tsan$(suppressions tsan)"
+  find "$build" -name "$report_name.*" -type f -delete
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$report_name$(suppressions tsan)"
   cmake --build "$build" -j"$jobs" || return 1
   local status=0
   ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900 --no-tests=error \
-    -L threads || status=$?
-  check_reports "$reports" "ThreadSanitizer" || status=1
+    -L '^(threads|probe)$' || status=$?
+  check_reports "$build" "ThreadSanitizer" || status=1
   unset TSAN_OPTIONS
   return "$status"
 }
