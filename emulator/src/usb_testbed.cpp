@@ -1,5 +1,6 @@
 #include "boardemu/usb_testbed.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -143,7 +144,8 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
         break;
     }
     case NodeKind::AccessDenied:
-        if (access(kUnwritableFile, F_OK) == 0) {
+        // faccessat, not access: the preload redirects access("/sys/...") into the testbed.
+        if (faccessat(AT_FDCWD, kUnwritableFile, F_OK, 0) == 0) {
             if (symlink(kUnwritableFile, nodeFile.c_str()) != 0)
                 return fail("cannot create " + nodeFile + ": " + std::strerror(errno));
         } else {

@@ -1,46 +1,97 @@
-#include <libusb.h>
+// What libusb lists for the emulated devices: IDs, bus, address, port path
+// and order, for the layouts the board tests rely on.
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "boardemu/usb_testbed.h"
+#include "libusb_session.h"
 
 namespace {
 
-using namespace boardemu;
+using boardemu::DeviceSpec;
+using boardemu::UsbTestbed;
 
-TEST(Smoke, ListsBoard) {
-    ASSERT_TRUE(UsbTestbed::inMockEnvironment());
+DeviceSpec device(std::uint16_t vendorId, std::uint16_t productId, std::vector<std::uint8_t> path) {
+    DeviceSpec spec;
+    spec.vendorId = vendorId;
+    spec.productId = productId;
+    spec.portPath = std::move(path);
+    return spec;
+}
+
+struct Layout {
+    const char* name;
+    std::function<bool(UsbTestbed&)> build;  // false: something could not be added
+    std::vector<ListedDevice> listed;        // in libusb's order
+};
+
+const Layout kLayouts[] = {
+    {"Empty", [](UsbTestbed&) { return true; }, {}},
+    {"BoardWithDefaults", [](UsbTestbed& t) { return t.addBoard() != 0; }, {{0x16c0, 0x05dc, 1, 2, "1"}}},
+    {"NoPortPath", [](UsbTestbed& t) { return t.addDevice(device(0x16c0, 0x05dc, {})) != 0; },
+     {{0x16c0, 0x05dc, 1, 2, ""}}},
+    {"BehindAHubTheWholePathAndTheHubAfterIt",
+     [](UsbTestbed& t) { return t.addHub(1, {2}) != 0 && t.addDevice(device(0x16c0, 0x05dc, {2, 3})) != 0; },
+     {{0x16c0, 0x05dc, 1, 3, "2.3"}, {0x05e3, 0x0608, 1, 2, "2"}}},
+    {"WithoutTheHubOnlyTheLastPort", [](UsbTestbed& t) { return t.addDevice(device(0x16c0, 0x05dc, {2, 3})) != 0; },
+     {{0x16c0, 0x05dc, 1, 2, "3"}}},
+    {"NearMissIdsInReversePathOrder",
+     [](UsbTestbed& t) {
+         return t.addBoard() != 0 && t.addDevice(device(0x16c0, 0x05dd, {2})) != 0 &&
+                t.addDevice(device(0x16c1, 0x05dc, {3})) != 0;
+     },
+     {{0x16c1, 0x05dc, 1, 4, "3"}, {0x16c0, 0x05dd, 1, 3, "2"}, {0x16c0, 0x05dc, 1, 2, "1"}}},
+    {"TwoBoardsTheHigherPortFirst",
+     [](UsbTestbed& t) { return t.addBoard() != 0 && t.addDevice(device(0x16c0, 0x05dc, {2})) != 0; },
+     {{0x16c0, 0x05dc, 1, 3, "2"}, {0x16c0, 0x05dc, 1, 2, "1"}}},
+    {"ChosenBusAndDeviceNumber",
+     [](UsbTestbed& t) {
+         DeviceSpec spec;
+         spec.busNumber = 3;
+         spec.deviceNumber = 9;
+         return t.addDevice(spec) != 0;
+     },
+     {{0x16c0, 0x05dc, 3, 9, "1"}}},
+};
+
+class UsbListing : public testing::TestWithParam<Layout> {};
+
+TEST_P(UsbListing, IsWhatLibusbSees) {
     UsbTestbed testbed;
-    DeviceId board = testbed.addBoard();
-    ASSERT_NE(board, kNoDevice) << testbed.error();
-    libusb_context* ctx = nullptr;
-    ASSERT_EQ(libusb_init(&ctx), 0);
-    libusb_device** list = nullptr;
-    ssize_t n = libusb_get_device_list(ctx, &list);
-    ASSERT_EQ(n, 1);
-    libusb_device_descriptor d;
-    libusb_get_device_descriptor(list[0], &d);
-    EXPECT_EQ(d.idVendor, 0x16c0);
-    libusb_device_handle* h = nullptr;
-    ASSERT_EQ(libusb_open(list[0], &h), 0);
-    EXPECT_EQ(libusb_claim_interface(h, 0), 0);
-    unsigned char buf[64] = {};
-    int r = libusb_control_transfer(h, 0xc0, 123, 0, 0, buf, 26, 500);
-    EXPECT_EQ(r, 26);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), 26), "+000.00 +000.00 +000.00 FF");
-    testbed.updateFaults(board, [](Faults& f) { f.answer = AnswerMode::None; });
-    auto t0 = std::chrono::steady_clock::now();
-    r = libusb_control_transfer(h, 0xc0, 123, 0, 0, buf, 26, 500);
-    EXPECT_EQ(r, LIBUSB_ERROR_TIMEOUT);
-    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(450));
-    testbed.updateFaults(board, [](Faults& f) { f.answer = AnswerMode::Normal; });
-    ASSERT_TRUE(testbed.unplug(board));
-    r = libusb_control_transfer(h, 0xc0, 123, 0, 0, buf, 26, 500);
-    EXPECT_EQ(r, LIBUSB_ERROR_NO_DEVICE);
-    libusb_close(h);
-    libusb_free_device_list(list, 1);
-    libusb_exit(ctx);
-    for (auto& e : testbed.events().snapshot()) printf("%s\n", formatEvent(e, testbed.origin()).c_str());
+    ASSERT_TRUE(GetParam().build(testbed)) << testbed.error();
+    LibusbSession usb;
+    ASSERT_EQ(usb.initResult(), 0);
+    const std::vector<ListedDevice> listed = listDevices(usb.get());
+    EXPECT_EQ(listed, GetParam().listed) << describe(listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, UsbListing, testing::ValuesIn(kLayouts),
+                         [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+TEST(UsbTestbedDevices, RefusesASecondDeviceAtTheSamePlace) {
+    UsbTestbed testbed;
+    ASSERT_NE(testbed.addBoard(), boardemu::kNoDevice);
+    EXPECT_EQ(testbed.addBoard(), boardemu::kNoDevice);
+    EXPECT_NE(testbed.error().find("1-1"), std::string::npos) << testbed.error();
+    DeviceSpec taken;
+    taken.portPath = {2};
+    taken.deviceNumber = 2;
+    EXPECT_EQ(testbed.addDevice(taken), boardemu::kNoDevice);
+}
+
+TEST(UsbTestbedDevices, InfoNamesTheNodeAndSysfsPath) {
+    UsbTestbed testbed;
+    ASSERT_NE(testbed.addHub(1, {2}), boardemu::kNoDevice);
+    const boardemu::DeviceId board = testbed.addDevice(device(0x16c0, 0x05dc, {2, 3}));
+    const auto info = testbed.info(board);
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->plugged);
+    EXPECT_EQ(info->deviceNumber, 3);
+    EXPECT_EQ(info->nodePath, "/dev/bus/usb/001/003");
+    EXPECT_EQ(info->sysfsPath, "/sys/devices/usb1/1-2/1-2.3");
 }
 
 }  // namespace
