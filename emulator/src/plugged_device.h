@@ -117,7 +117,6 @@ private:
     bool driverDetached_ = false;                     // guarded by mutex_
     bool gone_ = false;                               // unplugged; guarded by mutex_
     bool released_ = false;                           // guarded by mutex_
-    std::uint64_t nextSerial_ = 1;                    // guarded by mutex_
 };
 
 }  // namespace boardemu
