@@ -1,0 +1,98 @@
+// findBoard against emulated device lists: which device it takes, what it
+// prints when it cannot open it.
+#include <gtest/gtest.h>
+
+#include "board_link_fixture.h"
+
+namespace {
+
+using boardemu::DeviceSpec;
+using boardemu::EventKind;
+
+DeviceSpec at(std::uint16_t vendorId, std::uint16_t productId, std::uint8_t port) {
+    DeviceSpec spec;
+    spec.vendorId = vendorId;
+    spec.productId = productId;
+    spec.portPath = {port};
+    return spec;
+}
+
+using BoardDiscovery = BoardLinkTest;
+
+TEST_F(BoardDiscovery, FindsNothingAndSaysNothingWithoutDevices) {
+    EXPECT_FALSE(find());
+    EXPECT_EQ(board, nullptr);
+    EXPECT_EQ(output, "");
+}
+
+TEST_F(BoardDiscovery, PassesOverNearMissIds) {
+    ASSERT_NE(testbed.addDevice(at(0x16c0, 0x05dd, 1)), boardemu::kNoDevice);
+    ASSERT_NE(testbed.addDevice(at(0x16c1, 0x05dc, 2)), boardemu::kNoDevice);
+    ASSERT_NE(testbed.addDevice(at(0x05dc, 0x16c0, 3)), boardemu::kNoDevice);
+    EXPECT_FALSE(find());
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(testbed.events().count(EventKind::Opened), 0u);
+}
+
+TEST_F(BoardDiscovery, OpensTheFirstOfTwoBoardsInListOrderOnly) {
+    // libusb lists port 2 before port 1.
+    const boardemu::DeviceId second = testbed.addDevice(at(0x16c0, 0x05dc, 1));
+    const boardemu::DeviceId first = testbed.addDevice(at(0x16c0, 0x05dc, 2));
+    ASSERT_NE(second, boardemu::kNoDevice);
+    ASSERT_NE(first, boardemu::kNoDevice);
+    testbed.setRecord(first, boardemu::formatRecord(1, 0, 0, false, false));
+    testbed.setRecord(second, boardemu::formatRecord(2, 0, 0, false, false));
+
+    ASSERT_TRUE(find());
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->isOpen());
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(testbed.events().count(EventKind::Opened, first), 1u);
+    EXPECT_EQ(testbed.events().count(EventKind::Opened, second), 0u);
+    std::uint8_t buffer[64] = {};
+    poll(buffer);
+    EXPECT_EQ(std::string(buffer, buffer + 7), "+001.00");
+}
+
+TEST_F(BoardDiscovery, FindsTheBoardAmongOtherDevices) {
+    ASSERT_NE(testbed.addDevice(at(0x16c0, 0x05dd, 3)), boardemu::kNoDevice);
+    ASSERT_NE(testbed.addBoard(), boardemu::kNoDevice);
+    ASSERT_NE(testbed.addHub(1, {2}), boardemu::kNoDevice);
+    EXPECT_TRUE(find());
+    EXPECT_EQ(output, "");
+}
+
+struct OpenFailure {
+    const char* name;
+    boardemu::NodeKind node;
+    bool hint;  // an extra line after the message
+};
+
+class BoardOpenFailures : public BoardLinkTest, public testing::WithParamInterface<OpenFailure> {};
+
+TEST_P(BoardOpenFailures, AreNotFoundWithTheMessage) {
+    DeviceSpec spec;
+    spec.node = GetParam().node;
+    ASSERT_NE(testbed.addDevice(spec), boardemu::kNoDevice);
+    EXPECT_FALSE(find());
+    EXPECT_EQ(board, nullptr);
+    const std::string message = "CANNOT CONNECT KESTOVA BOARD";
+    ASSERT_EQ(output.substr(0, message.size()), message) << output;
+    const std::string rest = output.substr(message.size());
+    if (GetParam().hint) {
+        // One more line, on a line of its own, about the permissions.
+        ASSERT_GE(rest.size(), 3u) << output;
+        EXPECT_EQ(rest.front(), '\n');
+        EXPECT_EQ(rest.back(), '\n');
+        EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 2) << output;
+    } else {
+        EXPECT_EQ(rest, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, BoardOpenFailures,
+                         testing::Values(OpenFailure{"NoNode", boardemu::NodeKind::Missing, false},
+                                         OpenFailure{"AccessDenied", boardemu::NodeKind::AccessDenied, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
