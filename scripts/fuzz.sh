@@ -21,8 +21,9 @@ cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGALLERY_WERROR=ON \
   -DGALLERY_FUZZ=ON -DGALLERY_SANITIZE=address,undefined >/dev/null
 
-# Each target with the dictionary it uses and the function that writes its seeds.
-fuzzers=(board_record_fuzzer)
+# Each target has a function that writes its seeds, and may have a
+# dictionary fuzz/<name without _fuzzer>.dict.
+fuzzers=(board_record_fuzzer record_format_fuzzer control_request_fuzzer control_command_fuzzer)
 cmake --build "$build" -j"$(nproc)" --target "${fuzzers[@]}"
 
 seed_board_record_fuzzer() {
@@ -37,6 +38,36 @@ seed_board_record_fuzzer() {
   { printf '+001.00 +002.00 +003.00 TF'; head -c 38 /dev/zero; } >"$dir/seed-game-buffer"
 }
 
+# Three little-endian doubles and a flags byte.
+seed_record_format_fuzzer() {
+  local dir=$1
+  # 12.34, -56.78, 0.0, both flags
+  printf '\xae\x47\xe1\x7a\x14\xae\x28\x40\x0a\xd7\xa3\x70\x3d\x64\x4c\xc0\0\0\0\0\0\0\0\0\x03' \
+    >"$dir/seed-angles"
+  # 999.995 (rounds past the top), -0.004 (rounds to +0), NaN
+  printf '\x3d\x0a\xd7\xa3\xf0\x3f\x8f\x40\xfc\xa9\xf1\xd2\x4d\x62\x70\xbf\0\0\0\0\0\0\xf8\x7f\x01' \
+    >"$dir/seed-edges"
+}
+
+# Setup packet, mode, short length, is-a-board, record.
+seed_control_request_fuzzer() {
+  local dir=$1
+  printf '\xc0\x7b\0\0\0\0\x1a\0\0\0\x01+012.34 -056.78 +000.00 TT' >"$dir/seed-vendor-request"
+  printf '\xc0\x7b\0\0\0\0\x08\0\x02\x05\x01+012.34 -056.78 +000.00 TT' >"$dir/seed-short-answer"
+  printf '\x80\x06\0\x01\0\0\x12\0\0\0\x01' >"$dir/seed-get-descriptor"
+  printf '\xc0\x7b\0\0\0\0\xff\xff\0\0\0' >"$dir/seed-not-a-board"
+}
+
+seed_control_command_fuzzer() {
+  local dir=$1
+  printf 'aim 10 -5\nshot on\nfire on\nfire off\n' >"$dir/seed-aim-fire"
+  printf 'record +012.34 -056.78 +000.00 TT\n# comment\n\n  answer short 8  \r\n' >"$dir/seed-record"
+  printf 'delay 100\nunplug\nplug\nanswer none\nanswer normal\n' >"$dir/seed-plug"
+  printf 'device 2\nclaim busy\ndriver usbhid\ndriver-query fail\ndetach fail\ndevice 1\n' \
+    >"$dir/seed-faults"
+  printf 'aim x y\nfire maybe\ndevice 9\nrecord short\nbogus\n' >"$dir/seed-refused"
+}
+
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 for fuzzer in "${fuzzers[@]}"; do
@@ -47,8 +78,9 @@ for fuzzer in "${fuzzers[@]}"; do
   echo "fuzz: $fuzzer for ${seconds} s"
   # -timeout: one input taking over 5 s counts as a hang; -rss_limit_mb bounds
   # memory; -print_final_stats gives the figures for the log.
-  "$build/fuzz/$fuzzer" "$corpus" \
-    -dict="$root/fuzz/${fuzzer%_fuzzer}.dict" \
+  dict=()
+  [ -f "$root/fuzz/${fuzzer%_fuzzer}.dict" ] && dict=(-dict="$root/fuzz/${fuzzer%_fuzzer}.dict")
+  "$build/fuzz/$fuzzer" "$corpus" "${dict[@]}" \
     -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
     -artifact_prefix="$artifacts/" -print_final_stats=1 2>"$build/fuzz-$fuzzer.log" || {
       tail -n 60 "$build/fuzz-$fuzzer.log"
