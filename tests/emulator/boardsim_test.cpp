@@ -1,0 +1,216 @@
+// boardsim end to end: its command line, the exit status it passes on, the
+// signals it passes on, the control channel and the event log, with a small
+// libusb program (usb_client) as the command.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "boardemu/child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using boardemu::ChildOptions;
+using boardemu::ChildProcess;
+
+std::unique_ptr<ChildProcess> boardsim(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
+    arguments.insert(arguments.begin(), BOARDSIM_PATH);
+    ChildOptions options;
+    options.argv = std::move(arguments);
+    options.environment = std::move(environment);
+    auto child = std::make_unique<ChildProcess>(options);
+    EXPECT_TRUE(child->started()) << child->error();
+    return child;
+}
+
+// A scratch directory for FIFOs and logs, removed afterwards.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        char name[] = "/tmp/boardsim-test.XXXXXX";
+        path_ = mkdtemp(name) ? name : "";
+    }
+    ~ScratchDirectory() {
+        if (!path_.empty()) std::system(("rm -rf " + path_).c_str());
+    }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Writes one command line into boardsim's FIFO once boardsim reads it.
+bool sendControl(const std::string& fifo, const std::string& line) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            const std::string text = line + "\n";
+            const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            close(fd);
+            return written;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct BadUse {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+class BoardsimBadUse : public testing::TestWithParam<BadUse> {};
+
+TEST_P(BoardsimBadUse, GivesOneUsageLineAndStatusTwo) {
+    auto child = boardsim(GetParam().arguments);
+    const auto status = child->waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 2);
+    const std::string error = child->standardError();
+    EXPECT_EQ(error.rfind("boardsim: ", 0), 0u) << error;
+    EXPECT_NE(error.find("usage: boardsim"), std::string::npos) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_EQ(child->standardOutput(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, BoardsimBadUse,
+    testing::Values(BadUse{"UnknownOption", {"--bogus", "--", "true"}}, BadUse{"NoCommand", {}},
+                    BadUse{"NothingAfterTheDashes", {"--record", "+000.00 +000.00 +000.00 FF", "--"}},
+                    BadUse{"ShortRecord", {"--record", "+000.00 FF", "--", "true"}},
+                    BadUse{"LongRecord", {"--record", "+000.00 +000.00 +000.00 FFF", "--", "true"}},
+                    BadUse{"MissingValue", {"--delay"}}, BadUse{"BadDelay", {"--delay", "soon", "--", "true"}},
+                    BadUse{"PortZero", {"--port", "0", "--", "true"}},
+                    BadUse{"BadDevice", {"--device", "16c0", "--", "true"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Boardsim, ExitsWithTheCommandsStatus) {
+    struct Case {
+        const char* script;
+        int status;
+    };
+    for (const Case& c : {Case{"exit 0", 0}, Case{"exit 3", 3}, Case{"kill -TERM $$", 128 + SIGTERM}}) {
+        SCOPED_TRACE(c.script);
+        auto child = boardsim({"--", "sh", "-c", c.script});
+        const auto status = child->waitForExit(10s);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->shellStatus(), c.status);
+    }
+    auto missing = boardsim({"--", "/nonexistent/program"});
+    const auto status = missing->waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 127);
+}
+
+TEST(Boardsim, PassesSignalsOnToTheCommand) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        auto child = boardsim({"--", "sh", "-c",
+                               "trap 'echo caught; exit 7' INT TERM HUP; echo ready; while :; do sleep 0.05; done"});
+        ASSERT_TRUE(child->waitForOutput("ready\n", 10s));
+        child->sendSignal(sig);
+        const auto status = child->waitForExit(10s);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->shellStatus(), 7);
+        EXPECT_EQ(child->standardOutput(), "ready\ncaught\n");
+    }
+}
+
+TEST(Boardsim, RunsTheCommandAgainstTheBoardItDescribes) {
+    auto child = boardsim({"--record", "+010.00 -020.00 +000.50 TF", "--port", "2.3", "--device", "16c0:05dd@4",
+                           "--", USB_CLIENT_PATH, "list"});
+    const auto status = child->waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 0) << child->standardError();
+    // Hub 1-2 first, then the board behind it, then the other device, each
+    // numbered as added; libusb lists them by path, the highest first.
+    EXPECT_EQ(child->standardOutput(),
+              "16c0:05dd bus 1 dev 4 path 4\n"
+              "16c0:05dc bus 1 dev 3 path 2.3\n"
+              "05e3:0608 bus 1 dev 2 path 2\n");
+
+    auto poller = boardsim({"--record", "+010.00 -020.00 +000.50 TF", "--", USB_CLIENT_PATH, "poll", "2"});
+    ASSERT_TRUE(poller->waitForExit(10s));
+    EXPECT_EQ(poller->standardOutput(), "26 +010.00 -020.00 +000.50 TF\n26 +010.00 -020.00 +000.50 TF\n");
+}
+
+TEST(Boardsim, AppliesItsFaultOptions) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* output;
+    };
+    for (const Case& c : {Case{{"--stall"}, "error -9\n"}, Case{{"--short", "3"}, "3 +00\n"},
+                          Case{{"--no-node"}, "open error -4\n"}, Case{{"--access-denied"}, "open error -3\n"}}) {
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--", USB_CLIENT_PATH, "poll", "1"});
+        SCOPED_TRACE(arguments.front());
+        auto child = boardsim(arguments);
+        ASSERT_TRUE(child->waitForExit(10s));
+        EXPECT_EQ(child->standardOutput(), c.output);
+    }
+}
+
+TEST(Boardsim, TakesCommandsWhileTheCommandRunsAndLogsEvents) {
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("control");
+    const std::string log = scratch.file("events.log");
+    auto child = boardsim({"--control", fifo, "--log", log, "--", USB_CLIENT_PATH, "wait-for",
+                           "+001.50 -002.00 +000.00 TF", "10000"});
+    ASSERT_TRUE(sendControl(fifo, "# comments and blank lines are skipped\n\naim 1.5 -2"));
+    ASSERT_TRUE(sendControl(fifo, "frobnicate"));
+    ASSERT_TRUE(sendControl(fifo, "shot on"));
+    const auto status = child->waitForExit(15s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 0) << child->standardError();
+    EXPECT_NE(child->standardError().find("boardsim: control: unknown command frobnicate\n"), std::string::npos)
+        << child->standardError();
+
+    const std::string events = readFile(log);
+    EXPECT_NE(events.find(" control aim 1.5 -2\n"), std::string::npos) << events;
+    EXPECT_NE(events.find(" dev 1 claim interface 0 errno 0\n"), std::string::npos) << events;
+    EXPECT_NE(events.find(" dev 1 request urb 1 c0 123 0 0 26\n"), std::string::npos) << events;
+    EXPECT_NE(events.find("status 0 length 26 \"+001.50 -002.00 +000.00 TF\"\n"), std::string::npos) << events;
+    struct stat info {};
+    EXPECT_NE(stat(fifo.c_str(), &info), 0) << "the FIFO boardsim made is left behind";
+}
+
+TEST(Boardsim, UnplugsAndPlugsTheBoardOnCommand) {
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("control");
+    auto gone = boardsim({"--control", fifo, "--", USB_CLIENT_PATH, "until-gone", "10000"});
+    ASSERT_TRUE(gone->waitForOutput("polling\n", 10s));
+    ASSERT_TRUE(sendControl(fifo, "unplug"));
+    ASSERT_TRUE(gone->waitForExit(15s));
+    EXPECT_EQ(gone->standardOutput(), "polling\ngone\n");
+
+    // Without the preload in its own environment boardsim runs itself again
+    // under it, which is what lets the arrival reach the command.
+    auto arrival = boardsim({"--unplugged", "--control", fifo, "--", USB_CLIENT_PATH, "wait-arrival", "10000"},
+                            {"LD_PRELOAD="});
+    ASSERT_TRUE(arrival->waitForOutput("waiting\n", 10s));
+    ASSERT_TRUE(sendControl(fifo, "plug"));
+    const auto status = arrival->waitForExit(15s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 0) << arrival->standardError();
+    EXPECT_EQ(arrival->standardOutput(), "waiting\narrived dev 3\n");
+}
+
+}  // namespace
