@@ -1,0 +1,67 @@
+// The probe releases everything it took on every way out. Runs a build of
+// boardprobe with LeakSanitizer (or AddressSanitizer), which ends the
+// process with status 23 and a report on standard error after a leak.
+
+#include <csignal>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "boardemu/usb_testbed.h"
+#include "probe_session.h"
+
+namespace {
+
+using boardemu::DeviceSpec;
+using boardemu::UsbTestbed;
+
+enum class Ending { StoppedWhileReading, NoBoard, OpenFails, DetachFails };
+
+class ProbeLeaks : public testing::TestWithParam<Ending> {};
+
+TEST_P(ProbeLeaks, NothingIsLeftAllocatedAtTheEnd) {
+    const Ending ending = GetParam();
+    UsbTestbed testbed;
+    DeviceSpec spec;
+    if (ending == Ending::OpenFails) {
+        spec.node = boardemu::NodeKind::Missing;
+    }
+    if (ending == Ending::DetachFails) {
+        spec.faults.claimRefused = true;
+        spec.faults.kernelDriver = "usbhid";
+        spec.faults.detachFails = true;
+    }
+    if (ending != Ending::NoBoard) {
+        ASSERT_NE(testbed.addDevice(spec), boardemu::kNoDevice) << testbed.error();
+    }
+
+    ProbeSession probe(testbed, BOARDPROBE_LEAKCHECK_PATH, boardemu::ChildOptions::Input::Null,
+                       {"LSAN_OPTIONS=exitcode=23",
+                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:exitcode=23"});
+    std::optional<boardemu::ExitStatus> status;
+    if (ending == Ending::StoppedWhileReading) {
+        ASSERT_TRUE(probe.waitForOut("\n43 48 48 48 46 48 48 32 \n")) << probe.out();
+        status = probe.stopWith(SIGINT);
+    } else {
+        status = probe.waitForExit();
+    }
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->describe(), ending == Ending::StoppedWhileReading ? "exit 0" : "exit 1")
+        << probe.err();
+    EXPECT_EQ(probe.err(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ProbeLeaks,
+                         testing::Values(Ending::StoppedWhileReading, Ending::NoBoard,
+                                         Ending::OpenFails, Ending::DetachFails),
+                         [](const testing::TestParamInfo<Ending>& info) {
+                             switch (info.param) {
+                                 case Ending::StoppedWhileReading: return "StoppedWhileReading";
+                                 case Ending::NoBoard: return "NoBoard";
+                                 case Ending::OpenFails: return "OpenFails";
+                                 case Ending::DetachFails: return "DetachFails";
+                             }
+                             return "";
+                         });
+
+}  // namespace
