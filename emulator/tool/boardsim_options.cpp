@@ -29,6 +29,8 @@ const char* const kHelpText =
     "  --bus N                bus number (default 1)\n"
     "  --port PATH            port path: none, 1 (default), 2.3 (hubs are added as needed)\n"
     "  --unplugged            start unplugged (plug it in with the control command \"plug\")\n"
+    "  --follow-mouse         the software board: aims where the mouse pointer of $DISPLAY is\n"
+    "                         (for the game's 1280 x 720 screen); the left button fires\n"
     "Other devices:\n"
     "  --device VID:PID[@PATH]  one more device on the board's bus (hex IDs; repeatable);\n"
     "                         16c0:05dc makes a second board. libusb lists devices in the\n"
@@ -105,6 +107,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         {"--no-node", [](Options& o) { o.board.node = boardemu::NodeKind::Missing; }},
         {"--access-denied", [](Options& o) { o.board.node = boardemu::NodeKind::AccessDenied; }},
         {"--unplugged", [](Options& o) { o.startUnplugged = true; }},
+        {"--follow-mouse", [](Options& o) { o.followMouse = true; }},
         {"--help", [](Options& o) { o.help = true; }},
     };
     const std::vector<std::string> withValue = {"--record", "--delay", "--short", "--kernel-driver", "--bus",

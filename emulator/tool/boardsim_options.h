@@ -20,6 +20,7 @@ struct Options {
     boardemu::DeviceSpec board;  // the board, device 1 of the control channel
     std::vector<ExtraDevice> extraDevices;  // devices 2, 3, ... in option order
     bool startUnplugged = false;
+    bool followMouse = false;  // the software board: the board follows $DISPLAY's pointer
     std::string controlPath;
     std::string logPath;
     bool help = false;

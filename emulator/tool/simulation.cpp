@@ -9,12 +9,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
 
 #include "boardemu/usb_testbed.h"
 #include "control_commands.h"
+#include "mouse_follower.h"
 
 namespace boardsim {
 namespace {
@@ -153,6 +155,12 @@ int runSimulation(const Options& options) {
         });
     std::vector<DeviceId> devices;
     if (!buildDevices(testbed, options, devices, error)) return complain(error), 2;
+    std::unique_ptr<MouseFollower> follower;  // stopped before the testbed goes
+    if (options.followMouse) {
+        const char* display = std::getenv("DISPLAY");
+        follower = MouseFollower::start(testbed, devices.front(), display ? display : "", error);
+        if (!follower) return complain(error), 2;
+    }
     ControlFifo fifo;
     if (!options.controlPath.empty() && !fifo.open(options.controlPath, error)) return complain(error), 2;
     ControlCommands commands(testbed, devices);
