@@ -10,7 +10,6 @@ const char* eventKindName(EventKind kind) {
     case EventKind::Plugged: return "plugged";
     case EventKind::Unplugged: return "unplugged";
     case EventKind::Opened: return "opened";
-    case EventKind::Closed: return "closed";
     case EventKind::Claim: return "claim";
     case EventKind::Release: return "release";
     case EventKind::DriverQuery: return "driver-query";

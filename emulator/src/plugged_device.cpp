@@ -33,11 +33,6 @@ struct TimerTarget {
     std::uint64_t serial;
 };
 
-// Held by an open connection's notify handler.
-struct ClientWatch {
-    std::weak_ptr<PluggedDevice> device;
-};
-
 }  // namespace
 
 struct PluggedDevice::PendingUrb {
@@ -58,7 +53,7 @@ struct PluggedDevice::PendingUrb {
     usbdevfs_urb* fields() const { return reinterpret_cast<usbdevfs_urb*>(urb->data); }
 
     std::uint64_t serial = 0;
-    UMockdevIoctlClient* client = nullptr;  // the connection it came on; not owned
+    UMockdevIoctlClient* client = nullptr;  // the connection it came on; held by clients_
     UMockdevIoctlData* urb = nullptr;       // owned reference
     UMockdevIoctlData* buffer = nullptr;    // owned reference
     SetupPacket setup;
@@ -74,6 +69,7 @@ struct PluggedDevice::IoctlCall {
     UMockdevIoctlData* arg;  // not owned
     int error = 0;           // errno to answer when the handler returns -1
     std::vector<Event> events;
+    bool firstOfClient = false;
 };
 
 struct PluggedDevice::IoctlRoute {
@@ -98,13 +94,13 @@ const PluggedDevice::IoctlRoute PluggedDevice::kRoutes[] = {
 std::shared_ptr<PluggedDevice> PluggedDevice::create(std::shared_ptr<DeviceConfig> config,
                                                      std::shared_ptr<EventLog> log, std::unique_ptr<PtyNode> pty) {
     std::shared_ptr<PluggedDevice> device(new PluggedDevice(std::move(config), std::move(log), std::move(pty)));
-    if (device->pty_) device->connectSignals();
+    device->connectSignals();
     return device;
 }
 
 PluggedDevice::PluggedDevice(std::shared_ptr<DeviceConfig> config, std::shared_ptr<EventLog> log,
                              std::unique_ptr<PtyNode> pty)
-    : config_(std::move(config)), log_(std::move(log)), pty_(std::move(pty)) {}
+    : config_(std::move(config)), log_(std::move(log)), ptyPath_(pty->slavePath()), pty_(std::move(pty)) {}
 
 PluggedDevice::~PluggedDevice() {
     inFlight_.clear();
@@ -113,10 +109,7 @@ PluggedDevice::~PluggedDevice() {
     if (workerContext_) g_main_context_unref(workerContext_);
 }
 
-const std::string& PluggedDevice::ptyPath() const {
-    static const std::string none;
-    return pty_ ? pty_->slavePath() : none;
-}
+const std::string& PluggedDevice::ptyPath() const { return ptyPath_; }
 
 void PluggedDevice::connectSignals() {
     handler_ = umockdev_ioctl_base_new();
@@ -148,6 +141,12 @@ void PluggedDevice::release() {
         inFlight_.clear();
         ready_.clear();
         if (pty_) pty_->hangUp();
+        // A connection still open holds its own reference, so this is never
+        // the last one of an open client.
+        for (UMockdevIoctlClient* client : connecting_) g_object_unref(client);
+        for (UMockdevIoctlClient* client : clients_) g_object_unref(client);
+        connecting_.clear();
+        clients_.clear();
     }
     // Dropping the closures may drop the last other owner; the caller holds one.
     for (gulong id : signalIds_) g_signal_handler_disconnect(handler_, id);
@@ -158,6 +157,7 @@ gboolean PluggedDevice::onIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client,
     PluggedDevice& device = **static_cast<std::shared_ptr<PluggedDevice>*>(self);
     IoctlCall call{client, umockdev_ioctl_client_get_arg(client), 0, {}};
     device.dispatch(call);
+    if (call.firstOfClient) device.log_->append(device.eventFor(EventKind::Opened));
     for (Event& event : call.events) device.log_->append(std::move(event));
     return TRUE;
 }
@@ -168,6 +168,11 @@ void PluggedDevice::dispatch(IoctlCall& call) {
     {
         std::lock_guard lock(mutex_);
         if (!workerContext_) workerContext_ = g_main_context_ref_thread_default();
+        if (!released_) {
+            dropClosedClients();
+            call.firstOfClient = connecting_.erase(call.client) > 0;
+            if (call.firstOfClient) clients_.insert(call.client);  // the reference moves along
+        }
         const IoctlRoute* route = std::find_if(std::begin(kRoutes), std::end(kRoutes),
                                                [&](const IoctlRoute& r) { return r.request == request; });
         if (released_) {
@@ -459,38 +464,37 @@ long PluggedDevice::discardUrb(IoctlCall& call) {
     return 0;
 }
 
+// The preload connects also for an open that failed, so a connection counts
+// as an open only once it sends its first ioctl (libusb asks for the
+// capabilities right after opening).
 void PluggedDevice::onClientConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self) {
-    std::shared_ptr<PluggedDevice> device = *static_cast<std::shared_ptr<PluggedDevice>*>(self);
-    {
-        std::lock_guard lock(device->mutex_);
-        if (device->released_) return;
-        device->clients_.insert(client);
-    }
-    g_signal_connect_data(client, "notify::connected", G_CALLBACK(onClientNotify),
-                          new ClientWatch{device}, [](gpointer watch, GClosure*) {
-                              delete static_cast<ClientWatch*>(watch);
-                          },
-                          GConnectFlags(0));
-    device->log_->append(device->eventFor(EventKind::Opened));
+    PluggedDevice& device = **static_cast<std::shared_ptr<PluggedDevice>*>(self);
+    std::lock_guard lock(device.mutex_);
+    if (device.released_) return;
+    device.dropClosedClients();
+    device.connecting_.insert(static_cast<UMockdevIoctlClient*>(g_object_ref(client)));
 }
 
-void PluggedDevice::onClientNotify(GObject* client, GParamSpec*, gpointer watch) {
-    auto* ioctlClient = reinterpret_cast<UMockdevIoctlClient*>(client);
-    if (umockdev_ioctl_client_get_connected(ioctlClient)) return;
-    if (std::shared_ptr<PluggedDevice> device = static_cast<ClientWatch*>(watch)->device.lock())
-        device->clientClosed(ioctlClient);
-}
-
-void PluggedDevice::clientClosed(UMockdevIoctlClient* client) {
-    {
-        std::lock_guard lock(mutex_);
-        if (released_ || clients_.erase(client) == 0) return;
-        auto ofClient = [&](const std::unique_ptr<PendingUrb>& u) { return u->client == client; };
-        inFlight_.remove_if(ofClient);
-        ready_.remove_if(ofClient);
-        if (ready_.empty() && pty_ && !gone_) pty_->setReapable(false);
+// umockdev tells nobody when a connection ends, so ended ones are looked for
+// whenever a program connects or sends an ioctl: their URBs go, so that
+// answers nobody will reap no longer keep the node writable for the others.
+void PluggedDevice::dropClosedClients() {
+    auto closed = [](UMockdevIoctlClient* client) { return !umockdev_ioctl_client_get_connected(client); };
+    for (std::set<UMockdevIoctlClient*>* clients : {&connecting_, &clients_}) {
+        for (auto it = clients->begin(); it != clients->end();) {
+            UMockdevIoctlClient* client = *it;
+            if (!closed(client)) {
+                ++it;
+                continue;
+            }
+            auto ofClient = [&](const std::unique_ptr<PendingUrb>& u) { return u->client == client; };
+            inFlight_.remove_if(ofClient);
+            ready_.remove_if(ofClient);
+            it = clients->erase(it);
+            g_object_unref(client);
+        }
     }
-    log_->append(eventFor(EventKind::Closed));
+    if (ready_.empty() && pty_ && !gone_) pty_->setReapable(false);
 }
 
 }  // namespace boardemu

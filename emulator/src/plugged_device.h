@@ -35,7 +35,7 @@ struct DeviceConfig {
 // URBs of the programs that opened it. A later plug of the same device is
 // another PluggedDevice with another node.
 //
-// Threads: the ioctl handler, the late-answer timers and the open/close
+// Threads: the ioctl handler, the late-answer timers and the connection
 // notifications run on umockdev's worker thread; unplug and release on the
 // testbed's owning thread. `mutex_` serialises them; nothing in here blocks
 // or sleeps. Events are appended to the log after the lock is released.
@@ -46,7 +46,7 @@ struct DeviceConfig {
 // program's struct usbdevfs_urb and buffer until it is reaped or dropped.
 class PluggedDevice : public std::enable_shared_from_this<PluggedDevice> {
 public:
-    // `pty` null: a node that cannot be opened, so no ioctl handler.
+    // `pty` is the node's pty; it must not be null.
     static std::shared_ptr<PluggedDevice> create(std::shared_ptr<DeviceConfig> config,
                                                  std::shared_ptr<EventLog> log, std::unique_ptr<PtyNode> pty);
     ~PluggedDevice();
@@ -54,7 +54,7 @@ public:
     PluggedDevice(const PluggedDevice&) = delete;
     PluggedDevice& operator=(const PluggedDevice&) = delete;
 
-    // The handler to attach to the node; null without a pty. Owned.
+    // The handler to attach to the node. Owned.
     UMockdevIoctlBase* handler() const { return handler_; }
     const std::string& ptyPath() const;
 
@@ -79,7 +79,6 @@ private:
 
     static gboolean onIoctl(UMockdevIoctlBase* base, UMockdevIoctlClient* client, gpointer self);
     static void onClientConnected(UMockdevIoctlBase* base, UMockdevIoctlClient* client, gpointer self);
-    static void onClientNotify(GObject* client, GParamSpec* property, gpointer watch);
     static gboolean onAnswerDue(gpointer target);
 
     void dispatch(IoctlCall& call);
@@ -93,7 +92,7 @@ private:
     long reapUrb(IoctlCall& call);
     long discardUrb(IoctlCall& call);
 
-    void clientClosed(UMockdevIoctlClient* client);
+    void dropClosedClients();  // callers hold mutex_; worker thread
     void answerDue(std::uint64_t serial);
     // Fixes the URB's outcome from the record and faults of now and queues it.
     void makeReady(std::unique_ptr<PendingUrb> urb);
@@ -106,6 +105,7 @@ private:
     const std::shared_ptr<EventLog> log_;
     UMockdevIoctlBase* handler_ = nullptr;  // owned reference
     std::vector<gulong> signalIds_;
+    const std::string ptyPath_;
 
     mutable std::mutex mutex_;
     std::unique_ptr<PtyNode> pty_;                    // guarded by mutex_
@@ -113,7 +113,9 @@ private:
     UrbList inFlight_;                                // submitted, not yet answered; guarded by mutex_
     UrbList ready_;                                   // answered, waiting to be reaped; guarded by mutex_
     std::set<unsigned> claimed_;                      // guarded by mutex_
-    std::set<UMockdevIoctlClient*> clients_;          // open connections (not owned); guarded by mutex_
+    // Connections (owned references): not yet, and already sent an ioctl.
+    std::set<UMockdevIoctlClient*> connecting_;       // guarded by mutex_
+    std::set<UMockdevIoctlClient*> clients_;          // guarded by mutex_
     bool driverDetached_ = false;                     // guarded by mutex_
     bool gone_ = false;                               // unplugged; guarded by mutex_
     bool released_ = false;                           // guarded by mutex_

@@ -50,11 +50,12 @@ struct UsbTestbed::Impl {
         std::string sysfsPath;
         std::uint8_t deviceNumber = 0;          // of the current or last plug
         std::shared_ptr<PluggedDevice> plugged;  // null while unplugged
-        bool handlerAttached = false;
     };
 
     DeviceId add(const DeviceSpec& spec, bool hub);
     bool plugIn(Device& device, std::uint8_t deviceNumber);
+    // (Re)creates the node file at `nodeFile` as `kind` asks.
+    bool writeNode(const std::string& nodeFile, NodeKind kind, const std::string& ptyPath);
     void pullOut(Device& device);
     Device* find(DeviceId id);
     const Device* find(DeviceId id) const;
@@ -133,35 +134,14 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
     const std::string nodeFile = rootDir + node;
     if (!makeDirectories(dirName(nodeFile))) return fail("cannot create " + dirName(nodeFile));
 
-    std::unique_ptr<PtyNode> pty;
-    switch (device.spec.node) {
-    case NodeKind::Normal: {
-        std::string reason;
-        pty = PtyNode::open(reason);
-        if (!pty) return fail(reason);
-        if (symlink(pty->slavePath().c_str(), nodeFile.c_str()) != 0)
-            return fail("cannot create " + nodeFile + ": " + std::strerror(errno));
-        break;
-    }
-    case NodeKind::AccessDenied:
-        // faccessat, not access: the preload redirects access("/sys/...") into the testbed.
-        if (faccessat(AT_FDCWD, kUnwritableFile, F_OK, 0) == 0) {
-            if (symlink(kUnwritableFile, nodeFile.c_str()) != 0)
-                return fail("cannot create " + nodeFile + ": " + std::strerror(errno));
-        } else {
-            // Only refuses programs without root's rights.
-            FILE* file = std::fopen(nodeFile.c_str(), "w");
-            if (!file) return fail("cannot create " + nodeFile);
-            std::fclose(file);
-            chmod(nodeFile.c_str(), 0);
-        }
-        break;
-    case NodeKind::Missing:
-        break;
-    }
+    std::string reason;
+    std::unique_ptr<PtyNode> pty = PtyNode::open(reason);
+    if (!pty) return fail(reason);
+    const std::string ptyPath = pty->slavePath();
+    if (!writeNode(nodeFile, device.spec.node, ptyPath)) return false;
 
     std::shared_ptr<PluggedDevice> plugged = PluggedDevice::create(device.config, log, std::move(pty));
-    if (plugged->handler()) {
+    {
         // Before the sysfs entry, so that the node answers by the time a
         // program hears of the device.
         GError* failure = nullptr;
@@ -180,7 +160,7 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
     if (!umockdev_testbed_add_from_string(testbed, describeDevice(description).c_str(), &failure)) {
         std::string reason = failure ? failure->message : "unknown error";
         g_clear_error(&failure);
-        if (plugged->handler()) umockdev_testbed_detach_ioctl(testbed, node.c_str(), nullptr);
+        umockdev_testbed_detach_ioctl(testbed, node.c_str(), nullptr);
         unlink(nodeFile.c_str());
         plugged->release();
         return fail("cannot describe the device: " + reason);
@@ -190,7 +170,6 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
         std::lock_guard lock(mutex);
         device.deviceNumber = deviceNumber;
         device.plugged = plugged;
-        device.handlerAttached = plugged->handler() != nullptr;
     }
     Event event;
     event.time = Clock::now();
@@ -200,18 +179,44 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
     return true;
 }
 
+bool UsbTestbed::Impl::writeNode(const std::string& nodeFile, NodeKind kind, const std::string& ptyPath) {
+    unlink(nodeFile.c_str());
+    const char* target = nullptr;
+    switch (kind) {
+    case NodeKind::Normal:
+        target = ptyPath.c_str();
+        break;
+    case NodeKind::AccessDenied:
+        // faccessat, not access: the preload redirects access("/sys/...") into the testbed.
+        if (faccessat(AT_FDCWD, kUnwritableFile, F_OK, 0) == 0) {
+            target = kUnwritableFile;
+        } else {
+            // Only refuses programs without root's rights.
+            FILE* file = std::fopen(nodeFile.c_str(), "w");
+            if (!file) return fail("cannot create " + nodeFile);
+            std::fclose(file);
+            chmod(nodeFile.c_str(), 0);
+        }
+        break;
+    case NodeKind::Missing:
+        break;
+    }
+    if (target && symlink(target, nodeFile.c_str()) != 0)
+        return fail("cannot create " + nodeFile + ": " + std::strerror(errno));
+    return true;
+}
+
 void UsbTestbed::Impl::pullOut(Device& device) {
     device.plugged->unplug();
     umockdev_testbed_uevent(testbed, device.sysfsPath.c_str(), "remove");
     umockdev_testbed_remove_device(testbed, device.sysfsPath.c_str());  // also its node
     const std::string node = nodePath(device.spec.busNumber, device.deviceNumber);
     unlink((rootDir + node).c_str());
-    if (device.handlerAttached) umockdev_testbed_detach_ioctl(testbed, node.c_str(), nullptr);
+    umockdev_testbed_detach_ioctl(testbed, node.c_str(), nullptr);
     retired.push_back(device.plugged);
     {
         std::lock_guard lock(mutex);
         device.plugged.reset();
-        device.handlerAttached = false;
     }
     Event event;
     event.time = Clock::now();
@@ -271,6 +276,15 @@ bool UsbTestbed::plug(DeviceId id) {
     if (!device) return impl_->fail("no device " + std::to_string(id));
     if (device->plugged) return impl_->fail("device " + std::to_string(id) + " is plugged in already");
     return impl_->plugIn(*device, impl_->nextDeviceNumber(device->spec.busNumber));
+}
+
+bool UsbTestbed::setNode(DeviceId id, NodeKind node) {
+    Impl::Device* device = impl_->find(id);
+    if (!device) return impl_->fail("no device " + std::to_string(id));
+    device->spec.node = node;
+    if (!device->plugged) return true;
+    const std::string nodeFile = impl_->rootDir + nodePath(device->spec.busNumber, device->deviceNumber);
+    return impl_->writeNode(nodeFile, node, device->plugged->ptyPath());
 }
 
 bool UsbTestbed::setRecord(DeviceId id, const Record& record) {

@@ -42,7 +42,8 @@ const char* const kHelpText =
     "\n"
     "Control commands: record TEXT | aim YAW PITCH [ROLL] | fire on|off | shot on|off |\n"
     "  delay MS | answer normal|none|stall|short N | claim ok|busy | driver NAME|none |\n"
-    "  driver-query ok|fail | detach ok|fail | unplug | plug | device N\n"
+    "  driver-query ok|fail | detach ok|fail | node normal|missing|denied | unplug | plug |\n"
+    "  device N\n"
     "Signals SIGINT, SIGTERM and SIGHUP sent to boardsim are passed on to COMMAND.\n";
 
 namespace {

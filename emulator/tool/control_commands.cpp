@@ -45,6 +45,7 @@ const ControlCommands::Command ControlCommands::kCommands[] = {
     {"driver", 1, 1, &ControlCommands::driver},
     {"driver-query", 1, 1, &ControlCommands::driverQuery},
     {"detach", 1, 1, &ControlCommands::detach},
+    {"node", 1, 1, &ControlCommands::node},
     {"unplug", 0, 0, &ControlCommands::unplug},
     {"plug", 0, 0, &ControlCommands::plug},
     {"device", 1, 1, &ControlCommands::device},
@@ -157,6 +158,15 @@ std::string ControlCommands::detach(const Arguments& args, std::string_view) {
     if (!parseSwitch(args[0], "fail", "ok", fails)) return "detach ok or detach fail";
     testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) { faults.detachFails = fails; });
     return "";
+}
+
+std::string ControlCommands::node(const Arguments& args, std::string_view) {
+    boardemu::NodeKind kind;
+    if (args[0] == "normal") kind = boardemu::NodeKind::Normal;
+    else if (args[0] == "missing") kind = boardemu::NodeKind::Missing;
+    else if (args[0] == "denied") kind = boardemu::NodeKind::AccessDenied;
+    else return "node normal|missing|denied";
+    return testbed_.setNode(devices_[current_], kind) ? "" : testbed_.error();
 }
 
 std::string ControlCommands::unplug(const Arguments&, std::string_view) {

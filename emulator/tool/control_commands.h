@@ -38,6 +38,7 @@ private:
     std::string driver(const Arguments& args, std::string_view rest);
     std::string driverQuery(const Arguments& args, std::string_view rest);
     std::string detach(const Arguments& args, std::string_view rest);
+    std::string node(const Arguments& args, std::string_view rest);
     std::string unplug(const Arguments& args, std::string_view rest);
     std::string plug(const Arguments& args, std::string_view rest);
     std::string device(const Arguments& args, std::string_view rest);

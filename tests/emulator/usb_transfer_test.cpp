@@ -230,4 +230,28 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BoardNodes,
                                                   LIBUSB_ERROR_ACCESS}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BoardNodeSwitch, ChangesWhatLaterOpensFindAndCountsOnlyRealOpens) {
+    boardemu::UsbTestbed testbed;
+    const boardemu::DeviceId board = testbed.addBoard();
+    struct Step {
+        boardemu::NodeKind node;
+        int result;
+    };
+    for (const Step& step : {Step{boardemu::NodeKind::AccessDenied, LIBUSB_ERROR_ACCESS},
+                             Step{boardemu::NodeKind::Missing, LIBUSB_ERROR_NO_DEVICE},
+                             Step{boardemu::NodeKind::Normal, 0}}) {
+        ASSERT_TRUE(testbed.setNode(board, step.node));
+        // A context of its own: libusb drops a device whose node it found missing.
+        LibusbSession usb;
+        int result = 1;
+        libusb_device_handle* handle = openFirst(usb.get(), 0x16c0, 0x05dc, &result);
+        EXPECT_EQ(result, step.result);
+        if (!handle) continue;
+        unsigned char buffer[26];
+        EXPECT_EQ(libusb_control_transfer(handle, 0xc0, 123, 0, 0, buffer, 26, 500), 26);
+        libusb_close(handle);
+    }
+    EXPECT_EQ(testbed.events().count(EventKind::Opened), 1u) << "a failed open was logged as an open";
+}
+
 }  // namespace

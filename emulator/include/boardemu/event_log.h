@@ -18,8 +18,7 @@ using Clock = std::chrono::steady_clock;
 enum class EventKind {
     Plugged,      // the device appeared (added or plugged in again)
     Unplugged,    // the device went away
-    Opened,       // a program opened the node (connected to the device)
-    Closed,       // that program closed it again (or ended)
+    Opened,       // a program opened the node and sent its first ioctl
     Claim,        // CLAIMINTERFACE; `error` is the errno answered (0: claimed)
     Release,      // RELEASEINTERFACE
     DriverQuery,  // GETDRIVER; `text` is the driver reported, `error` ENODATA when none

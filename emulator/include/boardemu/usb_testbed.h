@@ -29,8 +29,8 @@ namespace boardemu {
 // Only one testbed may exist in a process at a time (UMOCKDEV_DIR is
 // process-wide).
 //
-// Threads: construction, destruction, addDevice, addHub, plug and unplug
-// belong to the owning thread. The setters and getters of a device, events()
+// Threads: construction, destruction, addDevice, addHub, plug, unplug and
+// setNode belong to the owning thread. The setters and getters of a device, events()
 // and spawn may be called from any thread. The ioctls of every device are
 // answered on umockdev's single worker thread; no handler blocks it, late
 // answers come from timers on that thread.
@@ -74,6 +74,11 @@ public:
     // number, its record and faults kept, the kernel driver of its faults
     // bound again, no interface claimed. False when unknown or plugged.
     bool plug(DeviceId device);
+
+    // Makes the node what `node` says from now on (for the opens that come
+    // later; a program that has it open keeps it), and at later plugs.
+    // Owning thread.
+    bool setNode(DeviceId device, NodeKind node);
 
     bool setRecord(DeviceId device, const Record& record);
     bool setRecord(DeviceId device, const RecordFields& fields);
