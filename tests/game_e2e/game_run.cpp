@@ -46,10 +46,11 @@ GameRun::GameRun(const GameRunOptions& options) {
     if (options.beforeStart) options.beforeStart(*x_);
 
     boardemu::ChildOptions game;
-    game.argv = {galleryProgram().string()};
+    game.argv = {(options.program.empty() ? galleryProgram() : options.program).string()};
     game.environment = {"DISPLAY=" + xvfb_->display()};
     game.workingDirectory =
         (options.workingDirectory.empty() ? gameAssetDir() : options.workingDirectory).string();
+    startedAt_ = std::chrono::steady_clock::now();
     game_ = bus_->spawn(game);
     if (!game_ || !game_->started()) {
         problem_ = "cannot start gallery: " + (game_ ? game_->error() : bus_->error());
@@ -112,18 +113,25 @@ bool GameRun::waitForAnswer(const boardemu::Record& record, std::size_t fromEven
 std::optional<screen::RgbImage> GameRun::screenshot() {
     if (!x_) return std::nullopt;
     std::optional<screen::RgbImage> shot = screen::captureScreen(*x_);
-    if (shot) lastShot_ = shot;
+    if (shot) {
+        lastShot_ = shot;
+        lastShotTime_ = std::chrono::steady_clock::now();
+    }
     return shot;
 }
 
 std::optional<screen::RgbImage> GameRun::waitForScreen(
-    const std::function<bool(const screen::RgbImage&)>& accept, std::chrono::milliseconds timeout) {
+    const std::function<bool(const screen::RgbImage&)>& accept, std::chrono::milliseconds timeout,
+    std::chrono::milliseconds interval) {
     if (!x_) return std::nullopt;
-    std::optional<screen::RgbImage> shot = screen::waitForScreen(*x_, timeout, [&](const screen::RgbImage& image) {
-        lastShot_ = image;
-        return accept(image);
-    });
-    return shot;
+    return screen::waitForScreen(
+        *x_, timeout,
+        [&](const screen::RgbImage& image) {
+            lastShot_ = image;
+            lastShotTime_ = std::chrono::steady_clock::now();
+            return accept(image);
+        },
+        interval);
 }
 
 std::optional<screen::WindowInfo> GameRun::gameWindow(std::chrono::milliseconds timeout) {

@@ -18,6 +18,9 @@
 using namespace std::chrono_literals;
 
 struct GameRunOptions {
+    // The program to run in the game's place (a benchmark's bare Allegro
+    // program); empty: `gallery`.
+    std::filesystem::path program;
     // False: an emulated USB bus with nothing on it.
     bool boardPlugged = true;
     // The game reads its assets from here.
@@ -71,9 +74,12 @@ public:
 
     // A screenshot, remembered as the last one seen (saved when a test fails).
     std::optional<screen::RgbImage> screenshot();
+    // When the last screenshot was taken (just after its capture).
+    std::chrono::steady_clock::time_point lastShotTime() const { return lastShotTime_; }
     // Screenshots until `accept` takes one; nothing on time-out.
     std::optional<screen::RgbImage> waitForScreen(const std::function<bool(const screen::RgbImage&)>& accept,
-                                                  std::chrono::milliseconds timeout = 10s);
+                                                  std::chrono::milliseconds timeout = 10s,
+                                                  std::chrono::milliseconds interval = 20ms);
     // The game's window once it is shown.
     std::optional<screen::WindowInfo> gameWindow(std::chrono::milliseconds timeout = 10s);
     // Escape on the game's window; a window manager's close request.
@@ -90,6 +96,8 @@ public:
     bool waitForLines(std::string_view line, std::size_t count, std::chrono::milliseconds timeout = 10s) const;
     std::optional<boardemu::ExitStatus> waitForExit(std::chrono::milliseconds timeout);
     pid_t gamePid() const { return game_ ? game_->pid() : -1; }
+    // The moment just before the game was started.
+    std::chrono::steady_clock::time_point startedAt() const { return startedAt_; }
 
     // Writes the last screenshot, a fresh one when the screen is still up,
     // and the console output, as `name`-*.png / `name`-output.txt into the
@@ -111,4 +119,6 @@ private:
     boardemu::RecordFields fields_;
     std::optional<screen::WindowInfo> window_;
     std::optional<screen::RgbImage> lastShot_;
+    std::chrono::steady_clock::time_point startedAt_;
+    std::chrono::steady_clock::time_point lastShotTime_;
 };

@@ -37,5 +37,10 @@ inline bool shows(const screen::RgbImage& shot, const TextPlacement& text) {
 // label is not shown.
 std::string readTimeLabel(const screen::RgbImage& shot);
 
+// A label of a match's first frame: "60", or "59" when the frame that
+// started the match (two 200 ms sleeps and the wait for the release, all
+// before the match's game clock starts) took longer than half a second.
+inline bool startsTheMinute(const std::string& label) { return label == "60" || label == "59"; }
+
 // The number on the results screen (0 .. `largest`); -1 when no score line is shown.
 int readScore(const screen::RgbImage& shot, int largest = 40);

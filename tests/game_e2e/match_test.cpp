@@ -141,7 +141,7 @@ TEST_F(MatchTest, TheTimeLabelCountsDownFromSixty) {
     ASSERT_TRUE(run.started()) << run.problem();
     const std::optional<screen::RgbImage> first = calibrateAndStart(run);
     ASSERT_TRUE(first) << run.output();
-    EXPECT_EQ(readTimeLabel(*first), "60");
+    EXPECT_TRUE(startsTheMinute(readTimeLabel(*first))) << readTimeLabel(*first);
 
     // Kept clear of the label, the crosshair does not hide it.
     ASSERT_TRUE(aimAt(run, kCentreReading, {640, 600}));

@@ -1,6 +1,7 @@
 #include "text_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <allegro5/allegro.h>
@@ -57,17 +58,10 @@ struct TextReader::Font {
     }
 };
 
-// A rendered text, kept as the dark pixels within their bounding box.
+// A rendered text: its dark pixels, in window coordinates, and their bounds.
 struct TextReader::DarkMask {
     screen::Box bounds;
-    std::vector<bool> dark;  // bounds.width * bounds.height, row by row
-
-    bool at(int x, int y) const {
-        if (x < bounds.left || y < bounds.top || x >= bounds.right() || y >= bounds.bottom()) {
-            return false;
-        }
-        return dark[static_cast<std::size_t>((y - bounds.top) * bounds.width + (x - bounds.left))];
-    }
+    std::vector<std::pair<int, int>> points;
 };
 
 TextReader::TextReader(std::filesystem::path fontFile) : fontFile_(std::move(fontFile)) {
@@ -95,85 +89,115 @@ TextReader::Font* TextReader::font(int size) {
     return fonts_.back().get();
 }
 
-screen::RgbImage TextReader::render(const TextPlacement& placement) {
-    screen::RgbImage picture(kWindowWidth, kWindowHeight, screen::Rgb{255, 255, 255});
-    Font* loaded = ready_ ? font(placement.fontSize) : nullptr;
-    if (loaded == nullptr) return picture;
-
-    ALLEGRO_BITMAP* canvas = al_create_bitmap(kWindowWidth, kWindowHeight);
-    if (canvas == nullptr) return picture;
-    al_set_target_bitmap(canvas);
-    al_clear_to_color(al_map_rgb(255, 255, 255));
-    al_draw_text(loaded->font, al_map_rgb(0, 0, 0), placement.centreX, placement.top,
-                 ALLEGRO_ALIGN_CENTRE, placement.text.c_str());
-    ALLEGRO_LOCKED_REGION* pixels =
-        al_lock_bitmap(canvas, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
-    if (pixels != nullptr) {
-        for (int y = 0; y < kWindowHeight; ++y) {
-            const auto* row = static_cast<const unsigned char*>(pixels->data) +
-                              static_cast<std::ptrdiff_t>(y) * pixels->pitch;
-            for (int x = 0; x < kWindowWidth; ++x) {
-                // ABGR_8888 is R, G, B, A in memory order on a little-endian host.
-                const unsigned char* pixel = row + static_cast<std::ptrdiff_t>(x) * 4;
-                picture.set(x, y, screen::Rgb{pixel[0], pixel[1], pixel[2]});
-            }
-        }
-        al_unlock_bitmap(canvas);
-    }
-    al_set_target_bitmap(nullptr);
-    al_destroy_bitmap(canvas);
-    return picture;
-}
-
+// Renders on a canvas just large enough for the text, placed at whole pixels
+// so that the text keeps the fractions of its position.
 const TextReader::DarkMask& TextReader::maskOf(const TextPlacement& placement) {
     const MaskKey key{placement.text, placement.fontSize, placement.centreX, placement.top};
     auto found = masks_.find(key);
     if (found != masks_.end()) return *found->second;
 
-    const screen::RgbImage picture = render(placement);
-    int left = kWindowWidth, top = kWindowHeight, right = -1, bottom = -1;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (!isDark(picture.at(x, y))) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
     auto mask = std::make_unique<DarkMask>();
-    if (right >= 0) {
-        mask->bounds = screen::Box{left, top, right - left + 1, bottom - top + 1};
-        mask->dark.resize(static_cast<std::size_t>(mask->bounds.width * mask->bounds.height));
-        for (int y = top; y <= bottom; ++y) {
-            for (int x = left; x <= right; ++x) {
-                mask->dark[static_cast<std::size_t>((y - top) * mask->bounds.width + (x - left))] =
-                    isDark(picture.at(x, y));
-            }
+    Font* loaded = ready_ ? font(placement.fontSize) : nullptr;
+    ALLEGRO_BITMAP* canvas = nullptr;
+    if (loaded != nullptr) {
+        const int textWidth = al_get_text_width(loaded->font, placement.text.c_str());
+        const int lineHeight = al_get_font_line_height(loaded->font);
+        const int canvasLeft = static_cast<int>(std::floor(placement.centreX - textWidth / 2.0f)) - kMargin * 2;
+        const int canvasTop = static_cast<int>(std::floor(placement.top)) - kMargin * 2;
+        const int width = textWidth + kMargin * 4;
+        const int height = lineHeight + kMargin * 4;
+        canvas = al_create_bitmap(width, height);
+        if (canvas != nullptr) {
+            al_set_target_bitmap(canvas);
+            al_clear_to_color(al_map_rgb(255, 255, 255));
+            al_draw_text(loaded->font, al_map_rgb(0, 0, 0), placement.centreX - static_cast<float>(canvasLeft),
+                         placement.top - static_cast<float>(canvasTop), ALLEGRO_ALIGN_CENTRE,
+                         placement.text.c_str());
+            collectDarkPixels(canvas, canvasLeft, canvasTop, *mask);
+            al_set_target_bitmap(nullptr);
+            al_destroy_bitmap(canvas);
         }
     }
     return *masks_.emplace(key, std::move(mask)).first->second;
 }
 
+// The dark pixels of `canvas`, whose top-left corner lies at (left, top) in
+// the window, clipped to the window.
+void TextReader::collectDarkPixels(ALLEGRO_BITMAP* canvas, int left, int top, DarkMask& mask) {
+    ALLEGRO_LOCKED_REGION* pixels = al_lock_bitmap(canvas, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+    if (pixels == nullptr) return;
+    const int width = al_get_bitmap_width(canvas);
+    const int height = al_get_bitmap_height(canvas);
+    // ABGR_8888 is R, G, B, A in memory order on a little-endian host.
+    auto darkAt = [&](int x, int y) {
+        const unsigned char* pixel = static_cast<const unsigned char*>(pixels->data) +
+                                     static_cast<std::ptrdiff_t>(y) * pixels->pitch +
+                                     static_cast<std::ptrdiff_t>(x) * 4;
+        return left + x >= 0 && top + y >= 0 && left + x < kWindowWidth && top + y < kWindowHeight &&
+               isDark(screen::Rgb{pixel[0], pixel[1], pixel[2]});
+    };
+    int minX = width, minY = height, maxX = -1, maxY = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!darkAt(x, y)) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX >= 0) {
+        mask.bounds = screen::Box{left + minX, top + minY, maxX - minX + 1, maxY - minY + 1};
+        for (int y = minY; y <= maxY; ++y) {
+            for (int x = minX; x <= maxX; ++x) {
+                if (darkAt(x, y)) mask.points.emplace_back(left + x, top + y);
+            }
+        }
+    }
+    al_unlock_bitmap(canvas);
+}
+
 namespace {
 
-// 1 - |both dark| / |either dark| over `area`, at the best small shift of
-// the rendering against the screenshot.
+// The ink pixels of a screenshot within an area of it.
+class InkMap {
+public:
+    InkMap(const screen::RgbImage& shot, Ink ink, const screen::Box& area) : area_(area) {
+        inked_.resize(static_cast<std::size_t>(std::max(area.width, 0) * std::max(area.height, 0)));
+        for (int y = area.top; y < area.bottom(); ++y) {
+            for (int x = area.left; x < area.right(); ++x) {
+                const bool inked = isInk(ink, shot.at(x, y));
+                inked_[index(x, y)] = inked;
+                count_ += inked ? 1 : 0;
+            }
+        }
+    }
+    bool at(int x, int y) const {
+        return x >= area_.left && y >= area_.top && x < area_.right() && y < area_.bottom() && inked_[index(x, y)];
+    }
+    long count() const { return count_; }
+
+private:
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>((y - area_.top) * area_.width + (x - area_.left));
+    }
+    screen::Box area_;
+    std::vector<bool> inked_;
+    long count_ = 0;
+};
+
+// 1 - |both inked| / |either inked| over the map's area, at the best small
+// shift of the rendering against the screenshot. The area reaches beyond the
+// rendering by more than the largest shift, so every shifted point lies in it.
 template <typename Mask>
-double maskMismatch(const screen::RgbImage& shot, Ink ink, const Mask& mask, const screen::Box& area) {
+double maskMismatch(const InkMap& shot, const Mask& mask) {
     double best = 1.0;
+    const long textPixels = static_cast<long>(mask.points.size());
     for (int dy = -kLargestShift; dy <= kLargestShift; ++dy) {
         for (int dx = -kLargestShift; dx <= kLargestShift; ++dx) {
             long both = 0;
-            long either = 0;
-            for (int y = area.top; y < area.bottom(); ++y) {
-                for (int x = area.left; x < area.right(); ++x) {
-                    const bool inShot = isInk(ink, shot.at(x, y));
-                    const bool inText = mask.at(x - dx, y - dy);
-                    both += (inShot && inText) ? 1 : 0;
-                    either += (inShot || inText) ? 1 : 0;
-                }
-            }
+            for (const auto& [x, y] : mask.points) both += shot.at(x + dx, y + dy) ? 1 : 0;
+            const long either = textPixels + shot.count() - both;
             const double value =
                 either == 0 ? 0.0 : 1.0 - static_cast<double>(both) / static_cast<double>(either);
             best = std::min(best, value);
@@ -189,21 +213,22 @@ double TextReader::mismatch(const screen::RgbImage& shot, const TextPlacement& e
     if (mask.bounds.empty() || shot.width() != kWindowWidth || shot.height() != kWindowHeight) {
         return 1.0;
     }
-    return maskMismatch(shot, expected.ink, mask, clippedToWindow(grown(mask.bounds, kMargin)));
+    return maskMismatch(InkMap(shot, expected.ink, clippedToWindow(grown(mask.bounds, kMargin))), mask);
 }
 
 TextMatch TextReader::bestOf(const screen::RgbImage& shot,
                              const std::vector<TextPlacement>& candidates) {
     TextMatch best;
-    if (shot.width() != kWindowWidth || shot.height() != kWindowHeight) return best;
+    if (candidates.empty() || shot.width() != kWindowWidth || shot.height() != kWindowHeight) return best;
     screen::Box area;
     for (const TextPlacement& candidate : candidates) {
         area = united(area, maskOf(candidate).bounds);
     }
-    area = clippedToWindow(grown(area, kMargin));
+    // Candidates of one reading share their ink.
+    const InkMap inked(shot, candidates.front().ink, clippedToWindow(grown(area, kMargin)));
     best.mismatch = std::numeric_limits<double>::infinity();
     for (const TextPlacement& candidate : candidates) {
-        const double value = maskMismatch(shot, candidate.ink, maskOf(candidate), area);
+        const double value = maskMismatch(inked, maskOf(candidate));
         if (value < best.mismatch) best = TextMatch{candidate.text, value};
     }
     return best;

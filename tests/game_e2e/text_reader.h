@@ -10,6 +10,8 @@
 
 #include "support/rgb_image.h"
 
+struct ALLEGRO_BITMAP;
+
 // Reads the game's texts off a screenshot without OCR: it renders the
 // candidate texts the way the game lays them out (the same tahoma.ttf, the
 // same size, centred on x with the top at y) into memory pictures and picks
@@ -43,9 +45,6 @@ public:
 
     bool ready() const { return ready_; }
 
-    // Black text on white, as large as the game's window.
-    screen::RgbImage render(const TextPlacement& placement);
-
     // How far the text in `shot` is from `expected`, judged around where the
     // expected text lies: 0 when they agree to the pixel.
     double mismatch(const screen::RgbImage& shot, const TextPlacement& expected);
@@ -61,6 +60,7 @@ private:
 
     Font* font(int size);
     const DarkMask& maskOf(const TextPlacement& placement);
+    static void collectDarkPixels(ALLEGRO_BITMAP* canvas, int left, int top, DarkMask& mask);
 
     std::filesystem::path fontFile_;
     bool ready_ = false;
