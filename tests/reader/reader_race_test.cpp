@@ -16,11 +16,12 @@ using boardemu::Record;
 constexpr int kRecords = 8;
 constexpr int kConsumers = 2;
 
-// What one consumer saw.
+// What one consumer saw. The counts are read after the join; `endSeen`
+// also while the consumer runs.
 struct Copies {
     int records = 0;
-    int foreign = 0;       // copies that are none of the board's records
-    bool endSeen = false;  // copyLatest reported no record after the unplug
+    int foreign = 0;  // copies that are none of the board's records
+    std::atomic<bool> endSeen{false};  // copyLatest reported no record after the unplug
 };
 
 TEST_F(ReaderTest, CopiesRaceTheReaderAndTheDisconnect) {
@@ -69,7 +70,7 @@ TEST_F(ReaderTest, CopiesRaceTheReaderAndTheDisconnect) {
     unplugged = true;
     // Bounded: each consumer ends as soon as it sees the closed device.
     EXPECT_TRUE(waitFor([&] {
-        return std::all_of(copies.begin(), copies.end(), [](const Copies& c) { return c.endSeen; });
+        return std::all_of(copies.begin(), copies.end(), [](const Copies& c) { return c.endSeen.load(); });
     }));
     quit = true;
     for (auto& consumer : consumers) consumer.join();
@@ -78,7 +79,7 @@ TEST_F(ReaderTest, CopiesRaceTheReaderAndTheDisconnect) {
     for (const auto& seen : copies) {
         EXPECT_GT(seen.records, 0);
         EXPECT_EQ(seen.foreign, 0);
-        EXPECT_TRUE(seen.endSeen);
+        EXPECT_TRUE(seen.endSeen.load());
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "[KestovaUsbDevice::usbEventHandler] LIBUSB_ERROR_NO_DEVICE || result == "
