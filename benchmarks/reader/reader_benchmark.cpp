@@ -8,15 +8,11 @@
 // Runs the emulated board in-process, so it needs the umockdev preload; it
 // restarts itself under it when started without.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,24 +25,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-constexpr const char* kPreload = "libumockdev-preload.so.0";
 constexpr double kPauseMs = 5.0;
-
-// Restarts this program with the preload added, once.
-void reexecUnderPreload(char** argv) {
-    const char* current = std::getenv("LD_PRELOAD");
-    if (current != nullptr && std::strstr(current, "libumockdev-preload") != nullptr) {
-        std::fputs("reader_benchmark: the umockdev preload does not take effect\n", stderr);
-        std::exit(1);
-    }
-    std::string preload = current != nullptr && *current != '\0'
-                              ? std::string(current) + ":" + kPreload
-                              : std::string(kPreload);
-    setenv("LD_PRELOAD", preload.c_str(), 1);
-    execv("/proc/self/exe", argv);
-    std::perror("reader_benchmark: exec");
-    std::exit(1);
-}
 
 double percentile(std::vector<double> values, double fraction) {
     if (values.empty()) return 0.0;
@@ -88,7 +67,11 @@ double meanCopyNs(KestovaUsbDevice& device, int copies) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!boardemu::UsbTestbed::inMockEnvironment()) reexecUnderPreload(argv);
+    boardemu::UsbTestbed::reexecUnderPreload(argv);
+    if (!boardemu::UsbTestbed::inMockEnvironment()) {
+        std::fputs("reader_benchmark: cannot run under the umockdev preload\n", stderr);
+        return 1;
+    }
     const double seconds = argc > 1 ? std::max(0.5, std::atof(argv[1])) : 3.0;
 
     boardemu::UsbTestbed testbed;
