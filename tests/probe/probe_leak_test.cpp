@@ -1,8 +1,10 @@
 // The probe releases everything it took on every way out. Runs a build of
 // boardprobe with LeakSanitizer (or AddressSanitizer), which ends the
-// process with status 23 and a report on standard error after a leak.
+// process with status 23 after a leak and reports it on standard error (or
+// in the report file that the sanitizer suite asks for).
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,17 @@ namespace {
 
 using boardemu::DeviceSpec;
 using boardemu::UsbTestbed;
+
+// NAME=VALUE: the caller's options for a sanitizer (or `fallback` when it
+// has none) with `extra` after them, which wins over an earlier setting.
+std::string withOption(const char* name, const std::string& fallback, const std::string& extra) {
+    const char* current = std::getenv(name);
+    std::string value = current != nullptr ? current : fallback;
+    if (!value.empty()) {
+        value += ':';
+    }
+    return std::string(name) + "=" + value + extra;
+}
 
 enum class Ending { StoppedWhileReading, NoBoard, OpenFails, DetachFails };
 
@@ -35,9 +48,10 @@ TEST_P(ProbeLeaks, NothingIsLeftAllocatedAtTheEnd) {
         ASSERT_NE(testbed.addDevice(spec), boardemu::kNoDevice) << testbed.error();
     }
 
-    ProbeSession probe(testbed, BOARDPROBE_LEAKCHECK_PATH, boardemu::ChildOptions::Input::Null,
-                       {"LSAN_OPTIONS=exitcode=23",
-                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:exitcode=23"});
+    ProbeSession probe(
+        testbed, BOARDPROBE_LEAKCHECK_PATH, boardemu::ChildOptions::Input::Null,
+        {withOption("LSAN_OPTIONS", "", "exitcode=23"),
+         withOption("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=1", "exitcode=23")});
     std::optional<boardemu::ExitStatus> status;
     if (ending == Ending::StoppedWhileReading) {
         ASSERT_TRUE(probe.waitForOut("\n43 48 48 48 46 48 48 32 \n")) << probe.out();

@@ -1,7 +1,5 @@
 #include "probe_session.h"
 
-#include <regex>
-
 #include <gtest/gtest.h>
 
 ProbeSession::ProbeSession(const boardemu::UsbTestbed& testbed, const std::string& program,
@@ -37,15 +35,32 @@ std::optional<std::string> readingAfterOpening(const std::string& out, const std
         ADD_FAILURE() << "listing differs; output:\n" << out;
         return std::nullopt;
     }
-    static const std::regex connected(
-        "### KESTOVA BOARD CONNECTED : 0x[0-9a-f]+ 0x[0-9a-f]+ ###\n");
-    std::smatch match;
-    const std::string rest = out.substr(listing.size());
-    if (!std::regex_search(rest, match, connected, std::regex_constants::match_continuous)) {
+    std::size_t at = listing.size();
+    const auto take = [&](const std::string& text) {
+        if (out.compare(at, text.size(), text) != 0) {
+            return false;
+        }
+        at += text.size();
+        return true;
+    };
+    // "%p" of a non-null pointer: 0x and lower-case hexadecimal digits.
+    const auto takePointer = [&] {
+        if (!take("0x")) {
+            return false;
+        }
+        const std::size_t digits = out.find_first_not_of("0123456789abcdef", at);
+        if (digits == std::string::npos || digits == at) {
+            return false;
+        }
+        at = digits;
+        return true;
+    };
+    if (!(take("### KESTOVA BOARD CONNECTED : ") && takePointer() && take(" ") && takePointer() &&
+          take(" ###\n"))) {
         ADD_FAILURE() << "no connected line after the listing; output:\n" << out;
         return std::nullopt;
     }
-    const std::string afterConnected = match.suffix();
+    const std::string afterConnected = out.substr(at);
     const std::string expected = "\n### DETACH ###\n" + outcome;
     if (afterConnected.rfind(expected, 0) != 0) {
         ADD_FAILURE() << "expected \"" << expected << "\" after the connected line; output:\n"
