@@ -67,7 +67,9 @@ MouseFollower::MouseFollower(boardemu::UsbTestbed& testbed, boardemu::DeviceId b
 MouseFollower::~MouseFollower() {
     thread_.request_stop();
     if (thread_.joinable()) thread_.join();
-    XCloseDisplay(display_);
+    // A broken connection is left as it is: Xlib's close would wait for ever
+    // on the lock of the call that broke. boardsim ends soon after.
+    if (!connectionLost_) XCloseDisplay(display_);
 }
 
 void MouseFollower::onConnectionLost(Display*, void* self) {

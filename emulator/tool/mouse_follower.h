@@ -21,7 +21,8 @@ namespace boardsim {
 // lasts until the pointer or the button next changes.
 //
 // Owns its X connection and its thread. The destructor stops and joins the
-// thread, then closes the connection; destroy it before the testbed. If the X
+// thread, then closes the connection (unless it broke); destroy it before the
+// testbed. If the X
 // server goes away the thread says so on stderr and stops; the board keeps
 // its last record and boardsim goes on.
 class MouseFollower {

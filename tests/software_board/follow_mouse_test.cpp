@@ -1,0 +1,226 @@
+// The software board end to end: `boardsim --follow-mouse -- gallery` on a
+// private X server, played with the mouse (XTEST): calibration by clicking
+// the five targets, the start prompt, a shot at the match's target. Judged
+// by screenshots and the game's console. Failures leave screenshots and the
+// console in the artefact directory.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <X11/keysym.h>
+
+#include "boardemu/child_process.h"
+#include "support/image_queries.h"
+#include "support/png_file.h"
+#include "support/screenshot.h"
+#include "support/x_connection.h"
+#include "support/x_input.h"
+#include "support/x_windows.h"
+#include "support/xvfb_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+// Centres of the calibration targets, in the order the game shows them.
+constexpr std::array<Point, 5> kCalibrationCentres{{{640, 360}, {640, 64}, {640, 656}, {64, 360}, {1216, 360}}};
+constexpr int kTargetSize = 128;
+
+// The target's picture (its blue rings), or nothing when none is shown.
+std::optional<screen::Box> targetBox(const screen::RgbImage& shot) {
+    const screen::ColourRegion blue = screen::findColour(shot, screen::ColourClass::TargetBlue);
+    if (blue.pixelCount < 400) return std::nullopt;  // fewer: blends at other pictures' edges
+    return blue.bounds;
+}
+
+std::optional<Point> crosshairCentre(const screen::RgbImage& shot) {
+    const screen::ColourRegion red = screen::findColour(shot, screen::ColourClass::CrosshairRed);
+    if (red.pixelCount < 150) return std::nullopt;
+    return Point{red.bounds.left + red.bounds.width / 2, red.bounds.top + red.bounds.height / 2};
+}
+
+bool targetCentredOn(const screen::RgbImage& shot, Point centre) {
+    const std::optional<screen::Box> box = targetBox(shot);
+    return box && *box == screen::Box{centre.x - kTargetSize / 2, centre.y - kTargetSize / 2, kTargetSize,
+                                      kTargetSize};
+}
+
+// The start prompt: text, and neither target nor crosshair.
+bool isStartPrompt(const screen::RgbImage& shot) {
+    return !targetBox(shot) && !crosshairCentre(shot) &&
+           screen::findColour(shot, screen::ColourClass::TextBlack).pixelCount > 500;
+}
+
+bool isMatch(const screen::RgbImage& shot) {
+    const std::optional<screen::Box> box = targetBox(shot);
+    return box && box->width == kTargetSize && box->height == kTargetSize && crosshairCentre(shot);
+}
+
+// One game on the software board, on its own X server. The destructor ends
+// the game and boardsim (their process group), then the server.
+class SoftwareBoardGame {
+public:
+    SoftwareBoardGame() : x_(server_.display()) {
+        if (!server_.running() || !x_.isOpen()) return;
+        boardemu::ChildOptions options;
+        options.argv = {BOARDSIM_PROGRAM, "--follow-mouse", "--", GALLERY_PROGRAM};
+        options.environment = {"DISPLAY=" + server_.display()};
+        options.workingDirectory = GALLERY_ASSET_DIR;  // the game reads its assets from here
+        game_ = std::make_unique<boardemu::ChildProcess>(options);
+    }
+
+    bool started() { return server_.running() && x_.isOpen() && game_ && game_->started(); }
+    screen::XConnection& x() { return x_; }
+    boardemu::ChildProcess& game() { return *game_; }
+
+    std::optional<screen::RgbImage> waitForScreen(const std::function<bool(const screen::RgbImage&)>& accept,
+                                                  std::chrono::milliseconds timeout = 10s) {
+        return screen::waitForScreen(x_, timeout, [&](const screen::RgbImage& shot) {
+            lastShot_ = shot;
+            return accept(shot);
+        });
+    }
+
+    // Press, hold, release where the pointer is.
+    bool click(std::chrono::milliseconds hold) {
+        if (!screen::setButton(x_, screen::kLeftButton, true)) return false;
+        std::this_thread::sleep_for(hold);
+        return screen::setButton(x_, screen::kLeftButton, false);
+    }
+
+    void saveArtefacts(const std::string& name) {
+        if (lastShot_) screen::saveScreenshot(*lastShot_, SOFTWARE_BOARD_ARTEFACT_DIR, name + "-last-seen");
+        if (game_) {
+            std::ofstream(std::string(SOFTWARE_BOARD_ARTEFACT_DIR) + "/" + name + "-output.txt")
+                << game_->standardOutput() << "\n--- stderr ---\n"
+                << game_->standardError();
+        }
+    }
+
+private:
+    screen::XvfbServer server_;
+    screen::XConnection x_;  // kept open for the whole run
+    std::unique_ptr<boardemu::ChildProcess> game_;
+    std::optional<screen::RgbImage> lastShot_;
+};
+
+// How long the test player holds the button for each click: as the calibration
+// asks (its looks at fire are 200 ms or more apart), and a quick click, which
+// the software board holds long enough for it.
+struct ClickStyle {
+    const char* name;
+    friend void PrintTo(const ClickStyle& value, std::ostream* out) { *out << value.name; }
+    std::chrono::milliseconds hold;
+};
+
+class FollowMouseTest : public testing::TestWithParam<ClickStyle> {
+protected:
+    void TearDown() override {
+        if (HasFailure()) game_.saveArtefacts(std::string("follow-mouse-") + GetParam().name);
+    }
+
+    SoftwareBoardGame game_;
+};
+
+TEST_P(FollowMouseTest, CalibrateWithClicksThenHitTheTarget) {
+    ASSERT_TRUE(game_.started());
+    const std::chrono::milliseconds hold = GetParam().hold;
+    screen::XConnection& x = game_.x();
+
+    for (std::size_t step = 0; step < kCalibrationCentres.size(); ++step) {
+        const Point centre = kCalibrationCentres[step];
+        ASSERT_TRUE(game_.waitForScreen([&](const auto& shot) { return targetCentredOn(shot, centre); }))
+            << "calibration target " << step << " not shown at " << centre.x << ", " << centre.y;
+        ASSERT_TRUE(screen::movePointer(x, centre.x, centre.y));
+        ASSERT_TRUE(game_.click(hold));
+    }
+    ASSERT_TRUE(game_.waitForScreen(isStartPrompt)) << "no start prompt after the fifth target";
+    ASSERT_TRUE(game_.click(hold));
+
+    const std::optional<screen::RgbImage> match = game_.waitForScreen(isMatch);
+    ASSERT_TRUE(match) << "the match did not begin";
+    const screen::Box target = *targetBox(*match);
+    const Point aim{target.left + target.width / 2, target.top + target.height / 2};
+    ASSERT_TRUE(screen::movePointer(x, aim.x, aim.y));
+    // The crosshair's picture is centred under the pointer.
+    ASSERT_TRUE(game_.waitForScreen([&](const auto& shot) {
+        const std::optional<Point> crosshair = crosshairCentre(shot);
+        return crosshair && std::abs(crosshair->x - aim.x) <= 2 && std::abs(crosshair->y - aim.y) <= 2;
+    })) << "the crosshair did not come to the pointer at " << aim.x << ", " << aim.y;
+    ASSERT_TRUE(game_.click(hold));
+    EXPECT_TRUE(game_.game().waitForOutput("HIT\n", 5s));
+
+    const std::optional<screen::WindowInfo> window = screen::waitForViewableWindow(x, 2s, "gallery");
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(screen::sendKeyToWindow(x, *window, XK_Escape));
+    const std::optional<boardemu::ExitStatus> status = game_.game().waitForExit(10s);
+    ASSERT_TRUE(status) << "still running after Escape";
+    EXPECT_EQ(status->shellStatus(), 0);
+    EXPECT_EQ(game_.game().standardOutput().find("Cannot"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, FollowMouseTest,
+                         testing::Values(ClickStyle{"Held300ms", 300ms}, ClickStyle{"Quick40ms", 40ms}),
+                         [](const testing::TestParamInfo<ClickStyle>& info) { return info.param.name; });
+
+// --follow-mouse without a display it can open: bad use, before the command runs.
+struct DisplayCase {
+    const char* name;
+    friend void PrintTo(const DisplayCase& value, std::ostream* out) { *out << value.name; }
+    const char* displaySetting;  // "NAME=VALUE" for the environment
+    const char* expectedError;
+};
+
+class FollowMouseDisplayTest : public testing::TestWithParam<DisplayCase> {};
+
+TEST_P(FollowMouseDisplayTest, RefusesToStartWithoutItsDisplay) {
+    boardemu::ChildOptions options;
+    options.argv = {BOARDSIM_PROGRAM, "--follow-mouse", "--", "sh", "-c", "echo command ran"};
+    options.environment = {GetParam().displaySetting};
+    boardemu::ChildProcess boardsim(options);
+    const std::optional<boardemu::ExitStatus> status = boardsim.waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 2);
+    EXPECT_NE(boardsim.standardError().find(GetParam().expectedError), std::string::npos)
+        << boardsim.standardError();
+    EXPECT_EQ(boardsim.standardOutput(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, FollowMouseDisplayTest,
+    testing::Values(DisplayCase{"Unset", "DISPLAY=", "needs an X display, and DISPLAY is not set"},
+                    // A display number no server uses.
+                    DisplayCase{"Unreachable", "DISPLAY=:65000", "cannot open the X display :65000"}),
+    [](const testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
+
+// The X server going away leaves boardsim and its command running.
+TEST(FollowMouseLostDisplay, CommandRunsOnWithTheLastReading) {
+    auto server = std::make_unique<screen::XvfbServer>();
+    ASSERT_TRUE(server->running());
+    boardemu::ChildOptions options;
+    options.argv = {BOARDSIM_PROGRAM, "--follow-mouse", "--", "sh", "-c", "sleep 1.5; echo command ended"};
+    options.environment = {"DISPLAY=" + server->display()};
+    boardemu::ChildProcess boardsim(options);
+    std::this_thread::sleep_for(500ms);  // the follower is looking at the pointer by now
+    server->stop();
+    EXPECT_TRUE(boardsim.waitForErrorOutput("lost the X display", 5s)) << boardsim.standardError();
+    const std::optional<boardemu::ExitStatus> status = boardsim.waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 0);
+    EXPECT_EQ(boardsim.standardOutput(), "command ended\n");
+}
+
+}  // namespace
