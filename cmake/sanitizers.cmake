@@ -25,5 +25,12 @@ if(GALLERY_SANITIZE)
   if("undefined" IN_LIST gallery_sanitizers)
     add_compile_options(-fno-sanitize-recover=undefined)
   endif()
+  # GCC's manual warns that sanitizer instrumentation makes
+  # -Wmaybe-uninitialized report false positives (it does, inside
+  # libstdc++'s <regex> and std::function); the uninstrumented builds keep
+  # that warning, here it would only stop -Werror.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   message(STATUS "Sanitizers: ${GALLERY_SANITIZE}")
 endif()
