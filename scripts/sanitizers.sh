@@ -38,17 +38,38 @@ suppressions() {
 
 report_name=sanitizer-report
 
+# True when a report holds nothing but indirect leaks whose allocation stacks
+# lie wholly in libraries unloaded before the leak check ("<unknown module>").
+# Suppressions cannot name such a library, and the project dlopens nothing:
+# these are Mesa's swrast driver, which libGLX_mesa unloads when Allegro
+# closes the display at exit, leaving a few blocks that only point at each
+# other (the rest of Mesa's leak is in sanitizers/lsan.supp).
+only_unloaded_library_leaks() {
+  awk '
+    /ERROR: / && !/ERROR: LeakSanitizer: detected memory leaks/ { other = 1 }
+    /runtime error:/ || /^Direct leak of/ { other = 1 }
+    /^Indirect leak of/ { leaks++ }
+    /^ *#[1-9][0-9]* / && !/\(<unknown module>\)/ { other = 1 }
+    END { exit !(leaks > 0 && !other) }
+  ' "$1"
+}
+
 # Fails when any instrumented process left a report in the build tree.
 check_reports() {
   local build=$1 name=$2
-  local reports=()
+  local reports=() failing=0
   mapfile -t reports < <(find "$build" -name "$report_name.*" -type f)
-  if [ ${#reports[@]} -gt 0 ]; then
-    for report in "${reports[@]}"; do
-      echo "===== $report"
-      cat "$report"
-    done
-    echo "sanitizers: $name FAILED: ${#reports[@]} report(s) above"
+  for report in "${reports[@]}"; do
+    if only_unloaded_library_leaks "$report"; then
+      echo "sanitizers: ignored $report: indirect leaks inside an unloaded library only"
+      continue
+    fi
+    echo "===== $report"
+    cat "$report"
+    failing=$((failing + 1))
+  done
+  if [ "$failing" -gt 0 ]; then
+    echo "sanitizers: $name FAILED: $failing report(s) above"
     return 1
   fi
 }
@@ -60,9 +81,14 @@ run_asan() {
   find "$build" -name "$report_name.*" -type f -delete
   # verify_asan_link_order=0: the umockdev preload comes ahead of the ASan
   # runtime in the emulated board's children, which ASan would refuse.
-  export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$report_name$(suppressions asan)"
-  export LSAN_OPTIONS="print_suppressions=0$(suppressions lsan)"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$report_name$(suppressions ubsan)"
+  # Errors abort the process (a test sees it crash). A leak report does not
+  # change the exit status (LSan exitcode=0): the report file fails the suite
+  # instead, after the check above has set aside what suppressions cannot
+  # name, and a test that expects a program to end with status 0 is judged
+  # on the program alone.
+  export ASAN_OPTIONS="verify_asan_link_order=0:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$report_name$(suppressions asan)"
+  export LSAN_OPTIONS="exitcode=0:print_suppressions=0$(suppressions lsan)"
+  export UBSAN_OPTIONS="abort_on_error=1:halt_on_error=1:print_stacktrace=1:log_path=$report_name$(suppressions ubsan)"
   # The build runs instrumented programs too (asset generator, test discovery).
   cmake --build "$build" -j"$jobs" || return 1
   local status=0
