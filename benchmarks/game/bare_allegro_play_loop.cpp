@@ -1,8 +1,16 @@
 // The baseline for the game's CPU use in a match: the same picture as a play
 // frame (white, the target, the crosshair over it, the time label) drawn once
-// per tick of a 60 Hz timer, with nothing else: no board, no game logic.
-// Runs in the game's asset directory until Escape or a window close.
+// per tick of a 60 Hz timer, with nothing else: no game logic, and no board
+// unless asked. Runs in the game's asset directory until Escape or a window
+// close.
+//
+// Usage: game_bare_allegro_play_loop [--poll-board]
+//   --poll-board: also one synchronous record request to the board per frame,
+//   as the game makes, to tell the cost of the USB link from the game's own.
 #include <cstdio>
+#include <cstring>
+
+#include <libusb.h>
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
@@ -17,9 +25,41 @@ void drawScaled(ALLEGRO_BITMAP* bitmap, float x, float y, float size) {
                           static_cast<float>(al_get_bitmap_height(bitmap)), x, y, size, size, 0);
 }
 
+// The board opened for its record requests; nothing happens when it is absent.
+class BoardPoller {
+public:
+    BoardPoller() {
+        if (libusb_init(&context_) != 0) context_ = nullptr;
+        if (context_ != nullptr) handle_ = libusb_open_device_with_vid_pid(context_, 0x16C0, 0x05DC);
+    }
+    ~BoardPoller() {
+        if (handle_ != nullptr) libusb_close(handle_);
+        if (context_ != nullptr) libusb_exit(context_);
+    }
+    BoardPoller(const BoardPoller&) = delete;
+    BoardPoller& operator=(const BoardPoller&) = delete;
+
+    bool ready() const { return handle_ != nullptr; }
+    void poll() {
+        unsigned char record[64];
+        if (handle_ != nullptr) libusb_control_transfer(handle_, 0xC0, 123, 0, 0, record, 26, 500);
+    }
+
+private:
+    libusb_context* context_ = nullptr;
+    libusb_device_handle* handle_ = nullptr;
+};
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool pollBoard = argc > 1 && std::strcmp(argv[1], "--poll-board") == 0;
+    BoardPoller board;
+    if (pollBoard && !board.ready()) {
+        std::puts("Cannot open the board.");
+        return 1;
+    }
+
     if (!al_init() || !al_init_image_addon() || !al_install_keyboard() || !al_init_font_addon() ||
         !al_init_ttf_addon()) {
         std::puts("Cannot initialize Allegro5.");
@@ -52,6 +92,7 @@ int main() {
         running = !(event.type == ALLEGRO_EVENT_DISPLAY_CLOSE ||
                     (event.type == ALLEGRO_EVENT_KEY_DOWN && event.keyboard.keycode == ALLEGRO_KEY_ESCAPE));
         if (event.type != ALLEGRO_EVENT_TIMER) continue;
+        if (pollBoard) board.poll();
         al_clear_to_color(al_map_rgb(255, 255, 255));
         drawScaled(target, 300, 200, 128);
         drawScaled(crosshair, 316, 216, 96);

@@ -43,6 +43,19 @@ std::optional<double> cpuPerSecond(pid_t pid, Seconds window) {
     return (*endCpu - *startCpu) / secondsBetween(start, std::chrono::steady_clock::now());
 }
 
+// The bare play loop's CPU per second over `window`, once it draws.
+std::optional<double> bareLoopCpuPerSecond(std::vector<std::string> arguments, Seconds window) {
+    GameRunOptions options;
+    options.program = GAME_BENCH_BARE_PLAY_LOOP;
+    options.arguments = std::move(arguments);
+    GameRun bare(options);
+    if (!bare.started() || !bare.waitForScreen([](const screen::RgbImage& shot) { return findTarget(shot).has_value(); })) {
+        return std::nullopt;
+    }
+    std::this_thread::sleep_for(2s);
+    return cpuPerSecond(bare.gamePid(), window);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,20 +97,18 @@ int main(int argc, char** argv) {
     run.pressEscape();
     run.waitForExit(5s);
 
-    GameRunOptions bareOptions;
-    bareOptions.program = GAME_BENCH_BARE_PLAY_LOOP;
-    GameRun bare(bareOptions);
-    std::optional<double> bareCpu;
-    if (bare.started() && bare.waitForScreen([](const screen::RgbImage& shot) { return findTarget(shot).has_value(); })) {
-        std::this_thread::sleep_for(2s);
-        bareCpu = cpuPerSecond(bare.gamePid(), window);
-    }
-    if (!gameCpu || !bareCpu) {
+    const std::optional<double> bareCpu = bareLoopCpuPerSecond({}, window);
+    const std::optional<double> pollingCpu = bareLoopCpuPerSecond({"--poll-board"}, window);
+    if (!gameCpu || !bareCpu || !pollingCpu) {
         std::printf("CPU per second of play: not measured\n");
         return 1;
     }
-    std::printf("CPU per second of play, gallery:                %.1f ms\n", *gameCpu * 1e3);
-    std::printf("CPU per second of play, bare Allegro play loop: %.1f ms\n", *bareCpu * 1e3);
-    std::printf("  ratio %.2f (goal: at most 1.20)\n", *gameCpu / *bareCpu);
+    std::printf("CPU per second of play, gallery:                           %.1f ms\n", *gameCpu * 1e3);
+    std::printf("CPU per second of play, bare Allegro play loop:            %.1f ms\n", *bareCpu * 1e3);
+    std::printf("CPU per second of play, the same with a board poll a frame: %.1f ms\n", *pollingCpu * 1e3);
+    std::printf("  ratio to the bare loop %.2f (goal: at most 1.20); to the polling loop %.2f\n",
+                *gameCpu / *bareCpu, *gameCpu / *pollingCpu);
+    std::printf("  (the emulated board's polls go through the umockdev preload, which costs\n"
+                "  more than a real board's would)\n");
     return 0;
 }

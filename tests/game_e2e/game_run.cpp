@@ -47,6 +47,7 @@ GameRun::GameRun(const GameRunOptions& options) {
 
     boardemu::ChildOptions game;
     game.argv = {(options.program.empty() ? galleryProgram() : options.program).string()};
+    game.argv.insert(game.argv.end(), options.arguments.begin(), options.arguments.end());
     game.environment = {"DISPLAY=" + xvfb_->display()};
     game.workingDirectory =
         (options.workingDirectory.empty() ? gameAssetDir() : options.workingDirectory).string();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "boardemu/usb_testbed.h"
 #include "support/rgb_image.h"
@@ -21,6 +22,7 @@ struct GameRunOptions {
     // The program to run in the game's place (a benchmark's bare Allegro
     // program); empty: `gallery`.
     std::filesystem::path program;
+    std::vector<std::string> arguments;  // for `program`; the game takes none
     // False: an emulated USB bus with nothing on it.
     bool boardPlugged = true;
     // The game reads its assets from here.
