@@ -1,10 +1,28 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, builds the game and plays it.
+# Sets up a Debian 12 machine, builds the game and plays it: with the board
+# when one is plugged in, otherwise with the mouse on the software board
+# (boardsim --follow-mouse, which emulates the board under the game).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# True when the kernel lists a USB device 16c0:05dc.
+board_attached() {
+  local device
+  for device in /sys/bus/usb/devices/*; do
+    [ "$(cat "$device/idVendor" 2>/dev/null)" = 16c0 ] &&
+      [ "$(cat "$device/idProduct" 2>/dev/null)" = 05dc ] && return 0
+  done
+  return 1
+}
+
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)" --target gallery
+if board_attached; then
+  cmake --build build -j"$(nproc)" --target gallery
+  cd build/game
+  exec ./gallery
+fi
+cmake --build build -j"$(nproc)" --target gallery boardsim
+echo "No board attached: playing with the mouse (software board)."
 cd build/game
-exec ./gallery
+exec ../emulator/boardsim --follow-mouse -- ./gallery
