@@ -21,10 +21,10 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-std::size_t requestsBetween(const GameRun& run, std::chrono::steady_clock::time_point from,
+std::size_t requestsBetween(GameRun& run, std::chrono::steady_clock::time_point from,
                             std::chrono::steady_clock::time_point to) {
     std::size_t count = 0;
-    for (const boardemu::Event& event : const_cast<GameRun&>(run).bus().events().snapshot()) {
+    for (const boardemu::Event& event : run.bus().events().snapshot()) {
         if (event.kind == boardemu::EventKind::Request && event.device == run.board() && event.time >= from &&
             event.time < to) {
             ++count;

@@ -64,6 +64,43 @@ TEST_F(MatchTest, AHitIsPrintedCountedAndMovesTheTarget) {
     EXPECT_EQ(run.output(), "HIT\nHIT\nHIT\n");
 }
 
+// A shot counts when the centre of the crosshair's picture lies within 64
+// pixels of the centre of the target's picture, on every side alike.
+TEST_F(MatchTest, AShotHitsWithin64PixelsOfTheTargetCentreOnEverySide) {
+    struct Shot {
+        double dx, dy;  // from the target's centre
+        bool hits;
+    };
+    const Shot shots[] = {
+        {0, 0, true},    {40, 40, true},   {-40, -40, true}, {58, 0, true},    {0, -58, true},
+        {50, 50, false}, {-60, -60, false}, {70, 0, false},  {0, 70, false},
+    };
+    GameRun& run = startGame();
+    ASSERT_TRUE(run.started()) << run.problem();
+    ASSERT_TRUE(calibrateAndStart(run)) << run.output();
+
+    std::size_t hits = 0;
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE("shot at (" + std::to_string(shot.dx) + ", " + std::to_string(shot.dy) + ") from the centre");
+        const std::optional<ScreenPoint> target = targetCentre(*run.screenshot());
+        ASSERT_TRUE(target);
+        const BoardAngles aimed = anglesFor(kCentreReading, {target->x + shot.dx, target->y + shot.dy});
+        ASSERT_TRUE(pressAndReleaseFire(run, aimed));
+        if (shot.hits) {
+            ++hits;
+            EXPECT_TRUE(run.waitForLines(kHit, hits, 5s)) << "a miss";
+            // The next shot aims at the new target.
+            EXPECT_TRUE(run.waitForScreen([&](const screen::RgbImage& image) {
+                const std::optional<ScreenPoint> now = targetCentre(image);
+                return now && distanceBetween(*now, *target) > 8.0;
+            }));
+        } else {
+            ASSERT_TRUE(run.waitForPolls(5));
+            EXPECT_EQ(run.countLines(kHit), hits) << "a hit";
+        }
+    }
+}
+
 TEST_F(MatchTest, AMissPrintsNothingButWaitsForTheRelease) {
     GameRun& run = startGame();
     ASSERT_TRUE(run.started()) << run.problem();
