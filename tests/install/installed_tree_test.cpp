@@ -1,0 +1,96 @@
+// What `cmake --install` put into the staging directory, and the launcher
+// started from elsewhere (through a symbolic link) without a board.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "boardemu/child_process.h"
+#include "installed_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string contentsOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct InstalledFile {
+    const char* path;        // under the prefix
+    bool executable;
+    const char* buildAsset;  // the build's asset it is a copy of, or null
+    friend void PrintTo(const InstalledFile& file, std::ostream* out) { *out << file.path; }
+};
+
+class InstalledFileTest : public testing::TestWithParam<InstalledFile> {};
+
+TEST_P(InstalledFileTest, IsInPlace) {
+    const InstalledFile& expected = GetParam();
+    const fs::path path = installedPrefix() / expected.path;
+    ASSERT_TRUE(fs::is_regular_file(path)) << path;
+    const bool executable = (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
+    EXPECT_EQ(executable, expected.executable);
+    if (expected.buildAsset != nullptr) {
+        EXPECT_EQ(contentsOf(path), contentsOf(buildAssetDir() / expected.buildAsset))
+            << "differs from the build's " << expected.buildAsset;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefix, InstalledFileTest,
+    testing::Values(InstalledFile{"bin/gallery", true, nullptr}, InstalledFile{"bin/boardprobe", true, nullptr},
+                    InstalledFile{"bin/boardsim", true, nullptr},
+                    InstalledFile{"libexec/gallery/gallery", true, nullptr},
+                    InstalledFile{"share/gallery/tahoma.ttf", false, "tahoma.ttf"},
+                    InstalledFile{"share/gallery/crosshair_red.png", false, "crosshair_red.png"},
+                    InstalledFile{"share/gallery/target.png", false, "target.png"},
+                    InstalledFile{"lib/udev/rules.d/70-kestova-board.rules", false, nullptr},
+                    InstalledFile{"share/doc/gallery/README.md", false, nullptr},
+                    InstalledFile{"share/doc/gallery/ASSETS.md", false, nullptr}),
+    [](const testing::TestParamInfo<InstalledFile>& info) {
+        std::string name = info.param.path;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+// The rule's one line, as README.md tells people to write it by hand.
+TEST(InstalledUdevRule, LetsTheSeatUserOpenTheBoard) {
+    std::ifstream rules(installedPrefix() / "lib/udev/rules.d/70-kestova-board.rules");
+    std::string line;
+    std::string ruleLines;
+    while (std::getline(rules, line))
+        if (!line.empty() && line[0] != '#') ruleLines += line + "\n";
+    EXPECT_EQ(ruleLines,
+              "SUBSYSTEM==\"usb\", ATTR{idVendor}==\"16c0\", ATTR{idProduct}==\"05dc\", TAG+=\"uaccess\"\n");
+}
+
+// Started through a link in another directory, the launcher still finds the
+// game and its files: the game itself reports the missing board.
+TEST(InstalledLauncher, RunsTheGameThroughALinkFromAnotherDirectory) {
+    TemporaryDirectory elsewhere;
+    ASSERT_FALSE(elsewhere.path().empty());
+    const fs::path link = elsewhere.path() / "gallery";
+    fs::create_symlink(installedPrefix() / "bin/gallery", link);
+
+    boardemu::ChildOptions options;
+    // An emulated bus with the board unplugged: no board on any machine.
+    options.argv = {(installedPrefix() / "bin/boardsim").string(), "--unplugged", "--", link.string()};
+    options.workingDirectory = elsewhere.path().string();
+    boardemu::ChildProcess game(options);
+    const std::optional<boardemu::ExitStatus> status = game.waitForExit(20s);
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_EQ(status->shellStatus(), 1);
+    EXPECT_EQ(game.standardOutput(), "Cannot find Kestova Board.\n");
+    EXPECT_EQ(game.standardError(), "");
+}
+
+}  // namespace
