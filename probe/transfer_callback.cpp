@@ -1,34 +1,50 @@
 #include "transfer_callback.h"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "reading_state.h"
 
 namespace {
 
-void printAnswer(const unsigned char* data) {
-    // Always eight numbers, whatever length arrived: the rest of the area
-    // shows what it held before (zeros until the first full answer).
-    std::printf("%d %d %d %d %d %d %d %d \n", data[0], data[1], data[2], data[3], data[4],
-                data[5], data[6], data[7]);
-}
+constexpr std::size_t kPrintedBytes = 8;
+using Answer = std::array<unsigned char, kPrintedBytes>;
 
-void resubmit(libusb_transfer* transfer) {
-    const int result = libusb_submit_transfer(transfer);
-    if (result != 0) {
-        std::printf("ERROR WHILE SUBMITION: %d.\n", result);
-        transferPending.store(false);
-        return;
-    }
-    // A stop that came while this callback ran may have missed the transfer;
-    // cancel it here so the reading ends without waiting for the time-out.
-    if (stopRequested.load()) {
-        libusb_cancel_transfer(transfer);
-    }
+void printAnswer(const Answer& answer) {
+    std::printf("%d %d %d %d %d %d %d %d \n", answer[0], answer[1], answer[2], answer[3], answer[4],
+                answer[5], answer[6], answer[7]);
 }
 
 bool isFailureStatus(libusb_transfer_status status) {
     return status >= LIBUSB_TRANSFER_ERROR && status <= LIBUSB_TRANSFER_OVERFLOW;
+}
+
+void onAnswer(libusb_transfer* transfer) {
+    // Always eight bytes, whatever length arrived: the rest of the area
+    // shows what it held before (zeros until the first full answer). They
+    // are copied first so that the transfer can go out again before the
+    // line is written, while the board prepares its next answer.
+    Answer answer;
+    std::memcpy(answer.data(), libusb_control_transfer_get_data(transfer), answer.size());
+
+    if (stopRequested.load()) {
+        transferPending.store(false);
+        printAnswer(answer);
+        return;
+    }
+    const int result = libusb_submit_transfer(transfer);
+    if (result != 0) {
+        transferPending.store(false);
+    } else if (stopRequested.load()) {
+        // The stop came while this callback ran and may have missed the
+        // transfer: cancel it here rather than wait for its time-out.
+        libusb_cancel_transfer(transfer);
+    }
+    printAnswer(answer);
+    if (result != 0) {
+        std::printf("ERROR WHILE SUBMITION: %d.\n", result);
+    }
 }
 
 }  // namespace
@@ -36,12 +52,7 @@ bool isFailureStatus(libusb_transfer_status status) {
 void LIBUSB_CALL onTransferComplete(libusb_transfer* transfer) {
     const libusb_transfer_status status = transfer->status;
     if (status == LIBUSB_TRANSFER_COMPLETED) {
-        printAnswer(libusb_control_transfer_get_data(transfer));
-        if (stopRequested.load()) {
-            transferPending.store(false);
-        } else {
-            resubmit(transfer);
-        }
+        onAnswer(transfer);
         return;
     }
     // The cancellation that the user's own stop caused is not a failure.
