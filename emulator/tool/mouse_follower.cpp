@@ -58,6 +58,12 @@ std::unique_ptr<MouseFollower> MouseFollower::start(boardemu::UsbTestbed& testbe
     return std::unique_ptr<MouseFollower>(new MouseFollower(testbed, board, display));
 }
 
+namespace {
+// A connection given up after it broke (see the destructor). Only ever
+// written: volatile keeps the compiler from dropping the store.
+Display* volatile abandonedConnection = nullptr;
+}  // namespace
+
 MouseFollower::MouseFollower(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, Display* display)
     : testbed_(testbed), board_(board), display_(display) {
     XSetIOErrorExitHandler(display_, &MouseFollower::onConnectionLost, this);
@@ -68,8 +74,13 @@ MouseFollower::~MouseFollower() {
     thread_.request_stop();
     if (thread_.joinable()) thread_.join();
     // A broken connection is left as it is: Xlib's close would wait for ever
-    // on the lock of the call that broke. boardsim ends soon after.
-    if (!connectionLost_) XCloseDisplay(display_);
+    // on the lock of the call that broke. boardsim ends soon after; until
+    // then the connection stays reachable here, so that a leak check at exit
+    // does not count it as lost.
+    if (connectionLost_)
+        abandonedConnection = display_;
+    else
+        XCloseDisplay(display_);
 }
 
 void MouseFollower::onConnectionLost(Display*, void* self) {
