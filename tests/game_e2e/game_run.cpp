@@ -36,7 +36,6 @@ GameRun::GameRun(const GameRunOptions& options) {
             problem_ = "emulated board: " + bus_->error();
             return;
         }
-        fields_ = boardemu::RecordFields{};
     }
     x_ = std::make_unique<screen::XConnection>(xvfb_->display());
     if (!x_->isOpen()) {
