@@ -70,7 +70,7 @@ void EventLog::append(Event event) {
     std::lock_guard order(appendMutex_);
     {
         std::lock_guard lock(mutex_);
-        events_.push_back(event);
+        if (keeping_) events_.push_back(event);
     }
     changed_.notify_all();
     if (listener_) listener_(event);
@@ -108,6 +108,11 @@ bool EventLog::waitForCount(EventKind kind, std::size_t n, std::chrono::millisec
                    })) >= n;
         },
         timeout);
+}
+
+void EventLog::setKeeping(bool keep) {
+    std::lock_guard lock(mutex_);
+    keeping_ = keep;
 }
 
 void EventLog::setListener(std::function<void(const Event&)> listener) {

@@ -83,7 +83,7 @@ public:
         if (file_) std::fclose(file_);
     }
     bool open(const std::string& path, std::string& error) {
-        file_ = std::fopen(path.c_str(), "w");
+        file_ = std::fopen(path.c_str(), "we");  // not inherited by the command
         if (!file_) error = "cannot write " + path + ": " + std::strerror(errno);
         return file_ != nullptr;
     }
@@ -149,6 +149,7 @@ int runSimulation(const Options& options) {
     LogFile log;
     if (!options.logPath.empty() && !log.open(options.logPath, error)) return complain(error), 2;
     UsbTestbed testbed;
+    testbed.events().setKeeping(false);  // nothing here reads it back; --log writes it out
     if (!options.logPath.empty())
         testbed.events().setListener([&log, origin = testbed.origin()](const boardemu::Event& event) {
             log.write(boardemu::formatEvent(event, origin));

@@ -87,11 +87,16 @@ public:
     // or set a listener. Pass {} to remove it.
     void setListener(std::function<void(const Event&)> listener);
 
+    // false: events go to the listener only and are not kept (a long run
+    // at thousands of answers a second would otherwise grow without end).
+    void setKeeping(bool keep);
+
 private:
     std::mutex appendMutex_;  // serialises appends and the listener calls
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<Event> events_;                   // guarded by mutex_
+    bool keeping_ = true;                         // guarded by mutex_
     std::function<void(const Event&)> listener_;  // guarded by appendMutex_
 };
 

@@ -56,7 +56,7 @@ public:
     const std::string& error() const;
 
     // Adds and plugs in one device. Answers its handle, or kNoDevice when the
-    // spec clashes with a plugged device (same sysfs name or same bus and
+    // `spec` clashes with a plugged device (same sysfs name or same bus and
     // device number) or the device cannot be created.
     DeviceId addDevice(const DeviceSpec& spec);
     // The board with all defaults (bus 1, port 1).
