@@ -1,5 +1,6 @@
 #include "pty_node.h"
 
+#include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,6 +20,11 @@ std::unique_ptr<PtyNode> PtyNode::open(std::string& error) {
         error = std::string("openpty: ") + std::strerror(errno);
         return nullptr;
     }
+    // A program started later must not inherit either end: a copy of the
+    // master held by the child would keep the node from hanging up on an
+    // unplug, and libusb would never see the board go.
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
     std::unique_ptr<PtyNode> node(new PtyNode(master, slave, name));
     node->setReapable(false);
     return node;
