@@ -129,6 +129,8 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
         if (inPair[1] >= 0) dup2(inPair[1], STDIN_FILENO);
         if (outPipe[1] >= 0) dup2(outPipe[1], STDOUT_FILENO);
         if (errPipe[1] >= 0) dup2(errPipe[1], STDERR_FILENO);
+        if (options.closeOtherDescriptors && syscall(SYS_close_range, 3U, ~0U, 0U) != 0)
+            for (int fd = 3; fd < 4096; ++fd) syscall(SYS_close, fd);
         if (!options.workingDirectory.empty() &&
             syscall(SYS_chdir, options.workingDirectory.c_str()) != 0) {
             rawWrite(STDERR_FILENO, "cannot change to the working directory\n");

@@ -172,6 +172,7 @@ int runSimulation(const Options& options) {
     childOptions.input = boardemu::ChildOptions::Input::Inherit;
     childOptions.ignoreHangup = false;      // it is passed on on purpose
     childOptions.ownProcessGroup = false;   // terminal signals reach it directly
+    childOptions.closeOtherDescriptors = false;  // a wrapper passes on what it was given
     std::unique_ptr<boardemu::ChildProcess> child = testbed.spawn(childOptions);
     if (!child->started()) return complain(child->error()), 2;
 

@@ -26,6 +26,10 @@ struct ChildOptions {
     // The child leads a process group of its own, so that the destructor
     // also ends what it started.
     bool ownProcessGroup = true;
+    // The child keeps no descriptor above stderr: the umockdev preload's
+    // sockets to the emulator are inheritable, and a copy held by the child
+    // would keep the emulator from seeing this process close a device.
+    bool closeOtherDescriptors = true;
 };
 
 struct ExitStatus {
