@@ -5,7 +5,7 @@
 #    the end-to-end tests included;
 #  - build-tsan: the whole project with ThreadSanitizer (clang, which also
 #    keeps the project's warnings clean under a second compiler), and the
-#    threaded tests run under it: CTest labels "threads" (background reader)
+#    threaded tests run under it: CTest labels "threads" or "reader" (background reader)
 #    and "probe" (boardprobe and its event thread).
 #
 #   bash scripts/sanitizers.sh          # both suites
@@ -57,17 +57,19 @@ only_unloaded_library_leaks() {
 # Fails when any instrumented process left a report in the build tree.
 check_reports() {
   local build=$1 name=$2
-  local reports=() failing=0
+  local reports=() failing=0 unloaded=0
   mapfile -t reports < <(find "$build" -name "$report_name.*" -type f)
   for report in "${reports[@]}"; do
     if only_unloaded_library_leaks "$report"; then
-      echo "sanitizers: ignored $report: indirect leaks inside an unloaded library only"
+      unloaded=$((unloaded + 1))
       continue
     fi
     echo "===== $report"
     cat "$report"
     failing=$((failing + 1))
   done
+  [ "$unloaded" -eq 0 ] ||
+    echo "sanitizers: $name: $unloaded report(s) of indirect leaks inside unloaded libraries set aside"
   if [ "$failing" -gt 0 ]; then
     echo "sanitizers: $name FAILED: $failing report(s) above"
     return 1
@@ -107,7 +109,7 @@ run_tsan() {
   cmake --build "$build" -j"$jobs" || return 1
   local status=0
   ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900 --no-tests=error \
-    -L '^(threads|probe)$' || status=$?
+    -L '^(threads|reader|probe)$' || status=$?
   check_reports "$build" "ThreadSanitizer" || status=1
   unset TSAN_OPTIONS
   return "$status"
