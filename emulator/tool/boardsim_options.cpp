@@ -58,7 +58,7 @@ bool parseNumber(const std::string& text, long low, long high, long& value, int 
 bool parseExtraDevice(const std::string& text, ExtraDevice& device) {
     const std::size_t colon = text.find(':');
     const std::size_t at = text.find('@');
-    if (colon == std::string::npos || colon != 4 || (at != std::string::npos && at != 9)) return false;
+    if (colon != 4 || (at != std::string::npos && at != 9)) return false;
     long vendor = 0;
     long product = 0;
     if (!parseNumber(text.substr(0, 4), 0, 0xffff, vendor, 16) ||
