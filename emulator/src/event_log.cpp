@@ -65,7 +65,7 @@ std::string formatEvent(const Event& event, Clock::time_point origin) {
     return line;
 }
 
-void EventLog::append(Event event) {
+void EventLog::append(const Event& event) {
     // Appends are serialised so that the listener sees them in log order.
     std::lock_guard order(appendMutex_);
     {

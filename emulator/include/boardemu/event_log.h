@@ -67,7 +67,7 @@ public:
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
 
-    void append(Event event);
+    void append(const Event& event);
 
     std::vector<Event> snapshot() const;
     std::size_t count(EventKind kind, DeviceId device = kNoDevice) const;  // kNoDevice: any
