@@ -30,6 +30,9 @@ void complain(const std::string& text) { std::fprintf(stderr, "boardsim: %s\n", 
 // the channel does not report an end each time a script's writer closes.
 class ControlFifo {
 public:
+    ControlFifo() = default;
+    ControlFifo(const ControlFifo&) = delete;
+    ControlFifo& operator=(const ControlFifo&) = delete;
     ~ControlFifo() {
         if (readFd_ >= 0) close(readFd_);
         if (keepOpenFd_ >= 0) close(keepOpenFd_);
@@ -79,6 +82,9 @@ private:
 // too, and each line goes out in one locked stdio call.
 class LogFile {
 public:
+    LogFile() = default;
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
     ~LogFile() {
         if (file_) std::fclose(file_);
     }
