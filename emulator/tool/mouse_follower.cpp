@@ -1,8 +1,10 @@
 #include "mouse_follower.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <future>
 #include <mutex>
 #include <optional>
 
@@ -41,53 +43,19 @@ std::optional<Pointer> queryPointer(Display* display) {
 // the connection's exit handler instead of exit().
 int returnOnLostConnection(Display*) { return 0; }
 
-}  // namespace
+// The connection's exit handler: marks it lost (the flag is the thread's own).
+void markConnectionLost(Display*, void* lost) { static_cast<std::atomic<bool>*>(lost)->store(true); }
 
-std::unique_ptr<MouseFollower> MouseFollower::start(boardemu::UsbTestbed& testbed, boardemu::DeviceId board,
-                                                    const std::string& displayName, std::string& error) {
-    if (displayName.empty()) {
-        error = "--follow-mouse needs an X display, and DISPLAY is not set";
-        return nullptr;
-    }
+// The follower thread: opens the display, tells `opened` whether that
+// worked, then follows the pointer until `stop` or a lost connection.
+void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const std::string& displayName,
+            std::promise<bool>& opened, const std::stop_token& stop) {
     Display* display = XOpenDisplay(displayName.c_str());
-    if (display == nullptr) {
-        error = "--follow-mouse: cannot open the X display " + displayName;
-        return nullptr;
-    }
-    XSetIOErrorHandler(returnOnLostConnection);
-    return std::unique_ptr<MouseFollower>(new MouseFollower(testbed, board, display));
-}
+    opened.set_value(display != nullptr);
+    if (display == nullptr) return;
+    std::atomic<bool> connectionLost{false};
+    XSetIOErrorExitHandler(display, markConnectionLost, &connectionLost);
 
-namespace {
-// A connection given up after it broke (see the destructor). Only ever
-// written: volatile keeps the compiler from dropping the store.
-Display* volatile abandonedConnection = nullptr;
-}  // namespace
-
-MouseFollower::MouseFollower(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, Display* display)
-    : testbed_(testbed), board_(board), display_(display) {
-    XSetIOErrorExitHandler(display_, &MouseFollower::onConnectionLost, this);
-    thread_ = std::jthread([this](std::stop_token stop) { follow(stop); });
-}
-
-MouseFollower::~MouseFollower() {
-    thread_.request_stop();
-    if (thread_.joinable()) thread_.join();
-    // A broken connection is left as it is: Xlib's close would wait for ever
-    // on the lock of the call that broke. boardsim ends soon after; until
-    // then the connection stays reachable here, so that a leak check at exit
-    // does not count it as lost.
-    if (connectionLost_)
-        abandonedConnection = display_;
-    else
-        XCloseDisplay(display_);
-}
-
-void MouseFollower::onConnectionLost(Display*, void* self) {
-    static_cast<MouseFollower*>(self)->connectionLost_ = true;
-}
-
-void MouseFollower::follow(const std::stop_token& stop) {
     // Only for the timed wait, which a stop request cuts short.
     std::mutex waitMutex;
     std::condition_variable_any wake;
@@ -96,10 +64,12 @@ void MouseFollower::follow(const std::stop_token& stop) {
     FireButton fire;
     std::optional<boardemu::Record> written;
     while (!stop.stop_requested()) {
-        const std::optional<Pointer> pointer = queryPointer(display_);
-        if (connectionLost_) {
+        const std::optional<Pointer> pointer = queryPointer(display);
+        if (connectionLost) {
             std::fputs("boardsim: --follow-mouse: lost the X display; the board keeps its last reading\n",
                        stderr);
+            // Left as it is: Xlib's close of a broken connection would wait
+            // for ever on the lock of the call that broke. boardsim ends soon.
             return;
         }
         if (pointer) {
@@ -108,12 +78,42 @@ void MouseFollower::follow(const std::stop_token& stop) {
             fields.shotEnabled = fields.firePressed;
             const boardemu::Record record = boardemu::formatRecord(fields);
             if (record != written) {
-                testbed_.setRecord(board_, record);
+                testbed.setRecord(board, record);
                 written = record;
             }
         }
         wake.wait_for(lock, stop, kPollPeriod, [] { return false; });
     }
+    XCloseDisplay(display);
+}
+
+}  // namespace
+
+std::unique_ptr<MouseFollower> MouseFollower::start(boardemu::UsbTestbed& testbed, boardemu::DeviceId board,
+                                                    const std::string& displayName, std::string& error) {
+    if (displayName.empty()) {
+        error = "--follow-mouse needs an X display, and DISPLAY is not set";
+        return nullptr;
+    }
+    XSetIOErrorHandler(returnOnLostConnection);
+    std::promise<bool> opened;
+    std::future<bool> openedResult = opened.get_future();
+    std::unique_ptr<MouseFollower> follower(new MouseFollower);
+    // The promise moves to the thread, which sets it before anything else.
+    follower->thread_ = std::jthread(
+        [&testbed, board, displayName, opened = std::move(opened)](const std::stop_token& stop) mutable {
+            follow(testbed, board, displayName, opened, stop);
+        });
+    if (!openedResult.get()) {
+        error = "--follow-mouse: cannot open the X display " + displayName;
+        return nullptr;
+    }
+    return follower;
+}
+
+MouseFollower::~MouseFollower() {
+    thread_.request_stop();
+    if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace boardsim

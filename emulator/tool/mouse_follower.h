@@ -1,14 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <stop_token>
 #include <string>
 #include <thread>
 
 #include "boardemu/usb_testbed.h"
-
-struct _XDisplay;  // Xlib's Display; <X11/Xlib.h> stays out of headers
 
 namespace boardsim {
 
@@ -20,16 +17,16 @@ namespace boardsim {
 // button, see FireButton - is pressed. A record set by the control channel
 // lasts until the pointer or the button next changes.
 //
-// Owns its X connection and its thread. The destructor stops and joins the
-// thread, then closes the connection (unless it broke); destroy it before the
-// testbed. If the X
-// server goes away the thread says so on stderr and stops; the board keeps
-// its last record and boardsim goes on.
+// Owns its thread, and the thread owns the X connection: every Xlib call is
+// made on it. The destructor stops and joins the thread, which closes the
+// connection (unless it broke); destroy the follower before the testbed. If
+// the X server goes away the thread says so on stderr and stops; the board
+// keeps its last record and boardsim goes on.
 class MouseFollower {
 public:
-    // Opens `displayName` (e.g. ":0") and starts following, on behalf of the
-    // owning thread of `testbed`. Nothing, with `error` set, when the display
-    // cannot be opened.
+    // Starts following the pointer of `displayName` (e.g. ":0"), on behalf of
+    // the owning thread of `testbed`. Returns once the display is open, or
+    // answers nothing, with `error` set, when it cannot be opened.
     static std::unique_ptr<MouseFollower> start(boardemu::UsbTestbed& testbed, boardemu::DeviceId board,
                                                 const std::string& displayName, std::string& error);
     ~MouseFollower();
@@ -38,15 +35,9 @@ public:
     MouseFollower& operator=(const MouseFollower&) = delete;
 
 private:
-    MouseFollower(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, _XDisplay* display);
-    void follow(const std::stop_token& stop);  // the follower thread
-    static void onConnectionLost(_XDisplay* display, void* self);
+    MouseFollower() = default;
 
-    boardemu::UsbTestbed& testbed_;
-    const boardemu::DeviceId board_;
-    _XDisplay* const display_;           // owned; used by the follower thread only
-    std::atomic<bool> connectionLost_{false};
-    std::jthread thread_;                // last: starts once the rest exists
+    std::jthread thread_;
 };
 
 }  // namespace boardsim
