@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-apps xdotool imagemagick libx11-dev libxtst-dev libpng-dev
   clang libclang-rt-14-dev clang-tidy
+  x11-utils procps
 )
 
 sudo_cmd=()
