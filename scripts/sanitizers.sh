@@ -5,8 +5,8 @@
 #    the end-to-end tests included;
 #  - build-tsan: the whole project with ThreadSanitizer (clang, which also
 #    keeps the project's warnings clean under a second compiler), and the
-#    threaded tests run under it: CTest labels "threads" or "reader" (background reader)
-#    and "probe" (boardprobe and its event thread).
+#    threaded tests run under it: CTest labels "threads" or "reader"
+#    (background reader) and "probe" (boardprobe and its event thread).
 #
 #   bash scripts/sanitizers.sh          # both suites
 #   bash scripts/sanitizers.sh asan     # one of them: asan | tsan
