@@ -35,27 +35,27 @@ void require(bool holds, const char* what) {
 // thousands of them would only slow the search down.
 constexpr std::size_t kMaxLines = 32;
 
+// Made once: a testbed costs a temporary directory and a GLib thread. It goes
+// at exit, after the last input, and takes its directory with it.
 struct Bench {
     boardemu::UsbTestbed testbed;
     std::vector<boardemu::DeviceId> devices;
-};
 
-// Made once: a testbed costs a temporary directory and a GLib thread.
-// Never destroyed, so that no input runs against a half-destroyed testbed.
-Bench& bench() {
-    static Bench* const made = [] {
-        auto* b = new Bench;
-        b->devices.push_back(b->testbed.addBoard());
+    Bench() {
+        devices.push_back(testbed.addBoard());
         boardemu::DeviceSpec other;
         other.vendorId = 0x1234;
         other.productId = 0x5678;
         other.portPath = {2};
-        b->devices.push_back(b->testbed.addDevice(other));
-        require(b->devices[0] != boardemu::kNoDevice && b->devices[1] != boardemu::kNoDevice,
+        devices.push_back(testbed.addDevice(other));
+        require(devices[0] != boardemu::kNoDevice && devices[1] != boardemu::kNoDevice,
                 "the testbed could not add its devices");
-        return b;
-    }();
-    return *made;
+    }
+};
+
+Bench& bench() {
+    static Bench made;
+    return made;
 }
 
 struct DeviceState {
