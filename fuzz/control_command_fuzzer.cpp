@@ -43,7 +43,7 @@ struct Bench {
 
     Bench() {
         devices.push_back(testbed.addBoard());
-        boardemu::DeviceSpec other;
+        boardemu::DeviceSetup other;
         other.vendorId = 0x1234;
         other.productId = 0x5678;
         other.portPath = {2};

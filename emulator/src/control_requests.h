@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "boardemu/device_spec.h"
+#include "boardemu/device_setup.h"
 #include "boardemu/event_log.h"
 #include "boardemu/record.h"
 

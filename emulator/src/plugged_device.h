@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "boardemu/device_spec.h"
+#include "boardemu/device_setup.h"
 #include "boardemu/event_log.h"
 #include "boardemu/record.h"
 #include "control_requests.h"

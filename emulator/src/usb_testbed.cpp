@@ -44,7 +44,7 @@ std::string dirName(const std::string& path) { return path.substr(0, path.rfind(
 struct UsbTestbed::Impl {
     struct Device {
         DeviceId id = kNoDevice;
-        DeviceSpec spec;
+        DeviceSetup setup;
         bool hub = false;
         std::shared_ptr<DeviceConfig> config;
         std::string sysfsPath;
@@ -52,7 +52,7 @@ struct UsbTestbed::Impl {
         std::shared_ptr<PluggedDevice> plugged;  // null while unplugged
     };
 
-    DeviceId add(const DeviceSpec& spec, bool hub);
+    DeviceId add(const DeviceSetup& setup, bool hub);
     bool plugIn(Device& device, std::uint8_t deviceNumber);
     // (Re)creates the node file at `nodeFile` as `kind` asks.
     bool writeNode(const std::string& nodeFile, NodeKind kind, const std::string& ptyPath);
@@ -119,12 +119,12 @@ std::uint8_t UsbTestbed::Impl::nextDeviceNumber(std::uint8_t bus) {
 }
 
 bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
-    const std::uint8_t bus = device.spec.busNumber;
+    const std::uint8_t bus = device.setup.busNumber;
     for (const Device& other : devices) {
         if (&other == &device || !other.plugged) continue;
         if (other.sysfsPath == device.sysfsPath)
             return fail("a device is already plugged in at " + device.sysfsPath);
-        if (other.spec.busNumber == bus && other.deviceNumber == deviceNumber)
+        if (other.setup.busNumber == bus && other.deviceNumber == deviceNumber)
             return fail("device number " + std::to_string(deviceNumber) + " is taken on bus " + std::to_string(bus));
     }
     if (deviceNumber == 0 || deviceNumber > 127) return fail("no free device number on bus " + std::to_string(bus));
@@ -138,7 +138,7 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
     std::unique_ptr<PtyNode> pty = PtyNode::open(reason);
     if (!pty) return fail(reason);
     const std::string ptyPath = pty->slavePath();
-    if (!writeNode(nodeFile, device.spec.node, ptyPath)) return false;
+    if (!writeNode(nodeFile, device.setup.node, ptyPath)) return false;
 
     std::shared_ptr<PluggedDevice> plugged = PluggedDevice::create(device.config, log, std::move(pty));
     {
@@ -154,8 +154,8 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
         }
     }
 
-    SysfsDevice description{DevicePlace{bus, device.spec.portPath}, deviceNumber, device.spec.vendorId,
-                            device.spec.productId, device.hub};
+    SysfsDevice description{DevicePlace{bus, device.setup.portPath}, deviceNumber, device.setup.vendorId,
+                            device.setup.productId, device.hub};
     GError* failure = nullptr;
     if (!umockdev_testbed_add_from_string(testbed, describeDevice(description).c_str(), &failure)) {
         std::string reason = failure ? failure->message : "unknown error";
@@ -210,7 +210,7 @@ void UsbTestbed::Impl::pullOut(Device& device) {
     device.plugged->unplug();
     umockdev_testbed_uevent(testbed, device.sysfsPath.c_str(), "remove");
     umockdev_testbed_remove_device(testbed, device.sysfsPath.c_str());  // also its node
-    const std::string node = nodePath(device.spec.busNumber, device.deviceNumber);
+    const std::string node = nodePath(device.setup.busNumber, device.deviceNumber);
     unlink((rootDir + node).c_str());
     umockdev_testbed_detach_ioctl(testbed, node.c_str(), nullptr);
     retired.push_back(device.plugged);
@@ -225,24 +225,24 @@ void UsbTestbed::Impl::pullOut(Device& device) {
     log->append(event);
 }
 
-DeviceId UsbTestbed::Impl::add(const DeviceSpec& spec, bool hub) {
-    if (std::any_of(spec.portPath.begin(), spec.portPath.end(), [](std::uint8_t p) { return p == 0; })) {
+DeviceId UsbTestbed::Impl::add(const DeviceSetup& setup, bool hub) {
+    if (std::any_of(setup.portPath.begin(), setup.portPath.end(), [](std::uint8_t p) { return p == 0; })) {
         fail("port numbers start at 1");
         return kNoDevice;
     }
     Device device;
     device.id = lastId + 1;
-    device.spec = spec;
+    device.setup = setup;
     device.hub = hub;
-    device.sysfsPath = sysfsPath(DevicePlace{spec.busNumber, spec.portPath});
-    const bool board = !hub && spec.vendorId == kBoardVendorId && spec.productId == kBoardProductId;
-    device.config = std::make_shared<DeviceConfig>(device.id, board, spec.record, spec.faults);
+    device.sysfsPath = sysfsPath(DevicePlace{setup.busNumber, setup.portPath});
+    const bool board = !hub && setup.vendorId == kBoardVendorId && setup.productId == kBoardProductId;
+    device.config = std::make_shared<DeviceConfig>(device.id, board, setup.record, setup.faults);
     {
         std::lock_guard lock(mutex);
         devices.push_back(std::move(device));
     }
     Device& added = devices.back();
-    const std::uint8_t number = spec.deviceNumber ? spec.deviceNumber : nextDeviceNumber(spec.busNumber);
+    const std::uint8_t number = setup.deviceNumber ? setup.deviceNumber : nextDeviceNumber(setup.busNumber);
     if (!plugIn(added, number)) {
         std::lock_guard lock(mutex);
         devices.pop_back();
@@ -252,15 +252,15 @@ DeviceId UsbTestbed::Impl::add(const DeviceSpec& spec, bool hub) {
     return added.id;
 }
 
-DeviceId UsbTestbed::addDevice(const DeviceSpec& spec) { return impl_->add(spec, false); }
+DeviceId UsbTestbed::addDevice(const DeviceSetup& setup) { return impl_->add(setup, false); }
 
 DeviceId UsbTestbed::addHub(std::uint8_t busNumber, std::vector<std::uint8_t> portPath) {
-    DeviceSpec spec;
-    spec.vendorId = kHubVendorId;
-    spec.productId = kHubProductId;
-    spec.busNumber = busNumber;
-    spec.portPath = std::move(portPath);
-    return impl_->add(spec, true);
+    DeviceSetup setup;
+    setup.vendorId = kHubVendorId;
+    setup.productId = kHubProductId;
+    setup.busNumber = busNumber;
+    setup.portPath = std::move(portPath);
+    return impl_->add(setup, true);
 }
 
 bool UsbTestbed::unplug(DeviceId id) {
@@ -275,15 +275,15 @@ bool UsbTestbed::plug(DeviceId id) {
     Impl::Device* device = impl_->find(id);
     if (!device) return impl_->fail("no device " + std::to_string(id));
     if (device->plugged) return impl_->fail("device " + std::to_string(id) + " is plugged in already");
-    return impl_->plugIn(*device, impl_->nextDeviceNumber(device->spec.busNumber));
+    return impl_->plugIn(*device, impl_->nextDeviceNumber(device->setup.busNumber));
 }
 
 bool UsbTestbed::setNode(DeviceId id, NodeKind node) {
     Impl::Device* device = impl_->find(id);
     if (!device) return impl_->fail("no device " + std::to_string(id));
-    device->spec.node = node;
+    device->setup.node = node;
     if (!device->plugged) return true;
-    const std::string nodeFile = impl_->rootDir + nodePath(device->spec.busNumber, device->deviceNumber);
+    const std::string nodeFile = impl_->rootDir + nodePath(device->setup.busNumber, device->deviceNumber);
     return impl_->writeNode(nodeFile, node, device->plugged->ptyPath());
 }
 
@@ -334,10 +334,10 @@ std::optional<DeviceInfo> UsbTestbed::info(DeviceId id) const {
     DeviceInfo info;
     info.id = id;
     info.plugged = device->plugged != nullptr;
-    info.busNumber = device->spec.busNumber;
+    info.busNumber = device->setup.busNumber;
     info.deviceNumber = device->deviceNumber;
     info.sysfsPath = device->sysfsPath;
-    info.nodePath = nodePath(device->spec.busNumber, device->deviceNumber);
+    info.nodePath = nodePath(device->setup.busNumber, device->deviceNumber);
     return info;
 }
 

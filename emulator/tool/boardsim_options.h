@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "boardemu/device_spec.h"
+#include "boardemu/device_setup.h"
 
 namespace boardsim {
 
@@ -17,7 +17,7 @@ struct ExtraDevice {
 };
 
 struct Options {
-    boardemu::DeviceSpec board;  // the board, device 1 of the control channel
+    boardemu::DeviceSetup board;  // the board, device 1 of the control channel
     std::vector<ExtraDevice> extraDevices;  // devices 2, 3, ... in option order
     bool startUnplugged = false;
     bool followMouse = false;  // the software board: the board follows $DISPLAY's pointer

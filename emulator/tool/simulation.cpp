@@ -122,12 +122,12 @@ bool buildDevices(UsbTestbed& testbed, const Options& options, std::vector<Devic
         if (testbed.addHub(options.board.busNumber, path) == boardemu::kNoDevice) return error = testbed.error(), false;
     devices.push_back(testbed.addDevice(options.board));
     for (const ExtraDevice& extra : options.extraDevices) {
-        boardemu::DeviceSpec spec;
-        spec.vendorId = extra.vendorId;
-        spec.productId = extra.productId;
-        spec.busNumber = options.board.busNumber;
-        spec.portPath = extra.portPath;
-        devices.push_back(testbed.addDevice(spec));
+        boardemu::DeviceSetup setup;
+        setup.vendorId = extra.vendorId;
+        setup.productId = extra.productId;
+        setup.busNumber = options.board.busNumber;
+        setup.portPath = extra.portPath;
+        devices.push_back(testbed.addDevice(setup));
     }
     for (DeviceId id : devices)
         if (id == boardemu::kNoDevice) return error = testbed.error(), false;

@@ -6,15 +6,15 @@
 
 namespace {
 
-using boardemu::DeviceSpec;
+using boardemu::DeviceSetup;
 using boardemu::EventKind;
 
-DeviceSpec at(std::uint16_t vendorId, std::uint16_t productId, std::uint8_t port) {
-    DeviceSpec spec;
-    spec.vendorId = vendorId;
-    spec.productId = productId;
-    spec.portPath = {port};
-    return spec;
+DeviceSetup at(std::uint16_t vendorId, std::uint16_t productId, std::uint8_t port) {
+    DeviceSetup setup;
+    setup.vendorId = vendorId;
+    setup.productId = productId;
+    setup.portPath = {port};
+    return setup;
 }
 
 using BoardDiscovery = BoardLinkTest;
@@ -71,9 +71,9 @@ struct OpenFailure {
 class BoardOpenFailures : public BoardLinkTest, public testing::WithParamInterface<OpenFailure> {};
 
 TEST_P(BoardOpenFailures, AreNotFoundWithTheMessage) {
-    DeviceSpec spec;
-    spec.node = GetParam().node;
-    ASSERT_NE(testbed.addDevice(spec), boardemu::kNoDevice);
+    DeviceSetup setup;
+    setup.node = GetParam().node;
+    ASSERT_NE(testbed.addDevice(setup), boardemu::kNoDevice);
     EXPECT_FALSE(find());
     EXPECT_EQ(board, nullptr);
     const std::string message = "CANNOT CONNECT KESTOVA BOARD";

@@ -22,12 +22,12 @@ class BoardInterface : public BoardLinkTest, public testing::WithParamInterface<
 
 TEST_P(BoardInterface, IsPreparedWithTheRightMessage) {
     const InterfaceCase& c = GetParam();
-    boardemu::DeviceSpec spec;
-    spec.faults.claimRefused = c.claimRefused;
-    spec.faults.kernelDriver = c.driverBound ? "usbhid" : "";
-    spec.faults.driverQueryFails = c.queryFails;
-    spec.faults.detachFails = c.detachFails;
-    ASSERT_NE(testbed.addDevice(spec), boardemu::kNoDevice);
+    boardemu::DeviceSetup setup;
+    setup.faults.claimRefused = c.claimRefused;
+    setup.faults.kernelDriver = c.driverBound ? "usbhid" : "";
+    setup.faults.driverQueryFails = c.queryFails;
+    setup.faults.detachFails = c.detachFails;
+    ASSERT_NE(testbed.addDevice(setup), boardemu::kNoDevice);
 
     ASSERT_TRUE(find());  // handed over whatever construction printed
     EXPECT_EQ(output, c.printed);

@@ -11,15 +11,15 @@
 
 namespace {
 
-using boardemu::DeviceSpec;
+using boardemu::DeviceSetup;
 using boardemu::UsbTestbed;
 
-DeviceSpec device(std::uint16_t vendorId, std::uint16_t productId, std::vector<std::uint8_t> path) {
-    DeviceSpec spec;
-    spec.vendorId = vendorId;
-    spec.productId = productId;
-    spec.portPath = std::move(path);
-    return spec;
+DeviceSetup device(std::uint16_t vendorId, std::uint16_t productId, std::vector<std::uint8_t> path) {
+    DeviceSetup setup;
+    setup.vendorId = vendorId;
+    setup.productId = productId;
+    setup.portPath = std::move(path);
+    return setup;
 }
 
 struct Layout {
@@ -49,10 +49,10 @@ const Layout kLayouts[] = {
      {{0x16c0, 0x05dc, 1, 3, "2"}, {0x16c0, 0x05dc, 1, 2, "1"}}},
     {"ChosenBusAndDeviceNumber",
      [](UsbTestbed& t) {
-         DeviceSpec spec;
-         spec.busNumber = 3;
-         spec.deviceNumber = 9;
-         return t.addDevice(spec) != 0;
+         DeviceSetup setup;
+         setup.busNumber = 3;
+         setup.deviceNumber = 9;
+         return t.addDevice(setup) != 0;
      },
      {{0x16c0, 0x05dc, 3, 9, "1"}}},
 };
@@ -76,7 +76,7 @@ TEST(UsbTestbedDevices, RefusesASecondDeviceAtTheSamePlace) {
     ASSERT_NE(testbed.addBoard(), boardemu::kNoDevice);
     EXPECT_EQ(testbed.addBoard(), boardemu::kNoDevice);
     EXPECT_NE(testbed.error().find("1-1"), std::string::npos) << testbed.error();
-    DeviceSpec taken;
+    DeviceSetup taken;
     taken.portPath = {2};
     taken.deviceNumber = 2;
     EXPECT_EQ(testbed.addDevice(taken), boardemu::kNoDevice);

@@ -117,10 +117,10 @@ TEST_F(BoardRequests, ComeLateWithADelay) {
 TEST(UsbTimers, ALateBoardDoesNotHoldUpAnother) {
     boardemu::UsbTestbed testbed;
     const boardemu::DeviceId early = testbed.addBoard();
-    boardemu::DeviceSpec spec;
-    spec.portPath = {2};
-    spec.faults.answerDelay = 300ms;
-    const boardemu::DeviceId late = testbed.addDevice(spec);
+    boardemu::DeviceSetup setup;
+    setup.portPath = {2};
+    setup.faults.answerDelay = 300ms;
+    const boardemu::DeviceId late = testbed.addDevice(setup);
     ASSERT_NE(late, boardemu::kNoDevice);
     LibusbSession usb;
     DeviceList list(usb.get());
@@ -213,9 +213,9 @@ class BoardNodes : public testing::TestWithParam<OpenCase> {};
 
 TEST_P(BoardNodes, DecideWhatLibusbOpenAnswers) {
     boardemu::UsbTestbed testbed;
-    boardemu::DeviceSpec spec;
-    spec.node = GetParam().node;
-    ASSERT_NE(testbed.addDevice(spec), boardemu::kNoDevice) << testbed.error();
+    boardemu::DeviceSetup setup;
+    setup.node = GetParam().node;
+    ASSERT_NE(testbed.addDevice(setup), boardemu::kNoDevice) << testbed.error();
     LibusbSession usb;
     int result = 1;
     libusb_device_handle* handle = openFirst(usb.get(), 0x16c0, 0x05dc, &result);

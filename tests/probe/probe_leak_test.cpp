@@ -14,7 +14,7 @@
 
 namespace {
 
-using boardemu::DeviceSpec;
+using boardemu::DeviceSetup;
 using boardemu::UsbTestbed;
 
 // NAME=VALUE: the caller's options for a sanitizer (or `fallback` when it
@@ -35,17 +35,17 @@ class ProbeLeaks : public testing::TestWithParam<Ending> {};
 TEST_P(ProbeLeaks, NothingIsLeftAllocatedAtTheEnd) {
     const Ending ending = GetParam();
     UsbTestbed testbed;
-    DeviceSpec spec;
+    DeviceSetup setup;
     if (ending == Ending::OpenFails) {
-        spec.node = boardemu::NodeKind::Missing;
+        setup.node = boardemu::NodeKind::Missing;
     }
     if (ending == Ending::DetachFails) {
-        spec.faults.claimRefused = true;
-        spec.faults.kernelDriver = "usbhid";
-        spec.faults.detachFails = true;
+        setup.faults.claimRefused = true;
+        setup.faults.kernelDriver = "usbhid";
+        setup.faults.detachFails = true;
     }
     if (ending != Ending::NoBoard) {
-        ASSERT_NE(testbed.addDevice(spec), boardemu::kNoDevice) << testbed.error();
+        ASSERT_NE(testbed.addDevice(setup), boardemu::kNoDevice) << testbed.error();
     }
 
     ProbeSession probe(

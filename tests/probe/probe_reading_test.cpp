@@ -16,7 +16,7 @@
 namespace {
 
 using boardemu::AnswerMode;
-using boardemu::DeviceSpec;
+using boardemu::DeviceSetup;
 using boardemu::EventKind;
 using boardemu::UsbTestbed;
 using namespace std::chrono_literals;
@@ -29,11 +29,11 @@ const std::string kCentredAnswer = "43 48 48 48 46 48 48 32 \n";  // "+000.00 "
 // more comes.
 constexpr auto kSilence = 1500ms;
 
-DeviceSpec board(const boardemu::Faults& faults = {}) {
-    DeviceSpec spec;
-    spec.deviceNumber = 2;
-    spec.faults = faults;
-    return spec;
+DeviceSetup board(const boardemu::Faults& faults = {}) {
+    DeviceSetup setup;
+    setup.deviceNumber = 2;
+    setup.faults = faults;
+    return setup;
 }
 
 boardemu::Faults answering(AnswerMode mode, std::size_t shortLength = 0) {

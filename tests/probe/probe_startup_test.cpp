@@ -13,24 +13,24 @@
 
 namespace {
 
-using boardemu::DeviceSpec;
+using boardemu::DeviceSetup;
 using boardemu::EventKind;
 using boardemu::Faults;
 using boardemu::UsbTestbed;
 
 const std::string kCentredAnswer = "43 48 48 48 46 48 48 32 \n";  // "+000.00 "
 
-DeviceSpec deviceAt(std::uint16_t vendorId, std::uint16_t productId,
+DeviceSetup deviceAt(std::uint16_t vendorId, std::uint16_t productId,
                     std::vector<std::uint8_t> ports, std::uint8_t number) {
-    DeviceSpec spec;
-    spec.vendorId = vendorId;
-    spec.productId = productId;
-    spec.portPath = std::move(ports);
-    spec.deviceNumber = number;
-    return spec;
+    DeviceSetup setup;
+    setup.vendorId = vendorId;
+    setup.productId = productId;
+    setup.portPath = std::move(ports);
+    setup.deviceNumber = number;
+    return setup;
 }
 
-DeviceSpec boardAt(std::vector<std::uint8_t> ports, std::uint8_t number) {
+DeviceSetup boardAt(std::vector<std::uint8_t> ports, std::uint8_t number) {
     return deviceAt(0x16c0, 0x05dc, std::move(ports), number);
 }
 
@@ -47,7 +47,7 @@ TEST(ProbeStartup, WithoutDevicesPrintsAnEmptyListingAndEnds) {
 // Devices that are not the board are listed and left alone.
 struct NoBoardCase {
     const char* name;
-    std::vector<DeviceSpec> devices;
+    std::vector<DeviceSetup> devices;
     std::vector<std::string> listing;  // in libusb's order
 };
 
@@ -57,8 +57,8 @@ class ProbeWithoutBoard : public testing::TestWithParam<NoBoardCase> {};
 
 TEST_P(ProbeWithoutBoard, ListsEverythingAndEndsWithoutOpening) {
     UsbTestbed testbed;
-    for (const auto& spec : GetParam().devices) {
-        ASSERT_NE(testbed.addDevice(spec), boardemu::kNoDevice) << testbed.error();
+    for (const auto& setup : GetParam().devices) {
+        ASSERT_NE(testbed.addDevice(setup), boardemu::kNoDevice) << testbed.error();
     }
     ProbeSession probe(testbed, BOARDPROBE_PATH);
     const auto status = probe.waitForExit();
@@ -126,9 +126,9 @@ class ProbeOpenFailure : public testing::TestWithParam<boardemu::NodeKind> {};
 
 TEST_P(ProbeOpenFailure, SaysSoWithoutLineEndAndEnds) {
     UsbTestbed testbed;
-    DeviceSpec spec = boardAt({1}, 2);
-    spec.node = GetParam();
-    ASSERT_NE(testbed.addDevice(spec), boardemu::kNoDevice) << testbed.error();
+    DeviceSetup setup = boardAt({1}, 2);
+    setup.node = GetParam();
+    ASSERT_NE(testbed.addDevice(setup), boardemu::kNoDevice) << testbed.error();
 
     // A stdin that never ends: the open failure must not wait for the user.
     ProbeSession probe(testbed, BOARDPROBE_PATH, boardemu::ChildOptions::Input::Pipe);
@@ -176,9 +176,9 @@ class ProbeInterfacePreparation : public testing::TestWithParam<PreparationCase>
 TEST_P(ProbeInterfacePreparation, PrintsItsOutcomeAndGoesOnOrEnds) {
     const PreparationCase& c = GetParam();
     UsbTestbed testbed;
-    DeviceSpec spec = boardAt({1}, 2);
-    spec.faults = c.faults;
-    const auto board = testbed.addDevice(spec);
+    DeviceSetup setup = boardAt({1}, 2);
+    setup.faults = c.faults;
+    const auto board = testbed.addDevice(setup);
     ASSERT_NE(board, boardemu::kNoDevice) << testbed.error();
 
     // A stdin that never ends: a pause that waited on it would hang here.

@@ -65,8 +65,8 @@ void ReaderTest::TearDown() {
     context.reset();
 }
 
-bool ReaderTest::openBoard(const boardemu::DeviceSpec& spec) {
-    board = testbed.addDevice(spec);
+bool ReaderTest::openBoard(const boardemu::DeviceSetup& setup) {
+    board = testbed.addDevice(setup);
     EXPECT_NE(board, boardemu::kNoDevice) << testbed.error();
     if (const auto info = testbed.info(board)) {
         std::error_code ignored;

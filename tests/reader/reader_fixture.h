@@ -53,9 +53,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Adds the board described by `spec`, starts libusb and searches for it.
+    // Adds the board described by `setup`, starts libusb and searches for it.
     // False when the search found no usable board.
-    bool openBoard(const boardemu::DeviceSpec& spec = {});
+    bool openBoard(const boardemu::DeviceSetup& setup = {});
     void setFaults(const boardemu::Faults& faults) { ASSERT_TRUE(testbed.setFaults(board, faults)); }
     void setRecord(const boardemu::Record& record) { ASSERT_TRUE(testbed.setRecord(board, record)); }
 

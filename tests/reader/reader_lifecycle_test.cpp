@@ -126,12 +126,12 @@ TEST_F(ReaderTest, StartsOnlyOnce) {
 // A board whose kernel driver cannot be detached stays open without buffers:
 // neither the reader nor copyLatest may touch it, but poll still reads.
 TEST_F(ReaderTest, RefusesADeviceWithoutBuffers) {
-    boardemu::DeviceSpec spec;
-    spec.faults.claimRefused = true;
-    spec.faults.kernelDriver = "usbhid";
-    spec.faults.detachFails = true;
+    boardemu::DeviceSetup setup;
+    setup.faults.claimRefused = true;
+    setup.faults.kernelDriver = "usbhid";
+    setup.faults.detachFails = true;
     testing::internal::CaptureStdout();
-    const bool found = openBoard(spec);
+    const bool found = openBoard(setup);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "UNABLE TO DETACH KERNEL DRIVER\n");
     ASSERT_TRUE(found);
     ASSERT_TRUE(device->isOpen());

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "boardemu/device_spec.h"
+#include "boardemu/device_setup.h"
 
 namespace boardemu {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "boardemu/child_process.h"
-#include "boardemu/device_spec.h"
+#include "boardemu/device_setup.h"
 #include "boardemu/event_log.h"
 #include "boardemu/record.h"
 
@@ -56,11 +56,11 @@ public:
     const std::string& error() const;
 
     // Adds and plugs in one device. Answers its handle, or kNoDevice when the
-    // `spec` clashes with a plugged device (same sysfs name or same bus and
+    // `setup` clashes with a plugged device (same sysfs name or same bus and
     // device number) or the device cannot be created.
-    DeviceId addDevice(const DeviceSpec& spec);
+    DeviceId addDevice(const DeviceSetup& setup);
     // The board with all defaults (bus 1, port 1).
-    DeviceId addBoard() { return addDevice(DeviceSpec{}); }
+    DeviceId addBoard() { return addDevice(DeviceSetup{}); }
     // A USB hub (05e3:0608, class 9) at `portPath`, so that devices behind it
     // get their whole port path. It has a node but answers nothing but stalls.
     DeviceId addHub(std::uint8_t busNumber, std::vector<std::uint8_t> portPath);

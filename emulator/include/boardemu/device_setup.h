@@ -58,7 +58,7 @@ struct Faults {
 // ("1-2" before "1-1"), a hub after the devices behind it. A path of more
 // than one port is only reported whole when the hub at its prefix was added
 // (addHub); otherwise libusb sees just the last port.
-struct DeviceSpec {
+struct DeviceSetup {
     std::uint16_t vendorId = kBoardVendorId;
     std::uint16_t productId = kBoardProductId;
     std::uint8_t busNumber = 1;
