@@ -99,8 +99,10 @@ while :; do
   t=$(elapsed)
   t_int=${t%.*}
 
-  # Aim: a slow figure over the play area.
-  send "$(awk -v t="$t" 'BEGIN {printf "aim %.2f %.2f", 20 * sin(t / 3.1), 12 * sin(t / 2.3)}')"
+  # Aim: a slow figure that sweeps the window from wherever the calibration
+  # put its centre (the window's half-width is about 13 degrees of yaw, its
+  # half-height about 7.5 of pitch), so that some shots hit.
+  send "$(awk -v t="$t" 'BEGIN {printf "aim %.2f %.2f", 6.5 * sin(t / 1.7), 3.8 * sin(t / 2.9)}')"
 
   # Fire: pressed for 0.3 s every 1.5 s, with the shot flag; advances the
   # calibration, counts shots in a match, leaves the results.
