@@ -43,6 +43,10 @@ std::optional<Pointer> queryPointer(Display* display) {
 // the connection's exit handler instead of exit().
 int returnOnLostConnection(Display*) { return 0; }
 
+// A connection given up after it broke (see follow). Only ever written:
+// volatile keeps the compiler from dropping the store.
+Display* volatile abandonedConnection = nullptr;
+
 // The connection's exit handler: marks it lost (the flag is the thread's own).
 void markConnectionLost(Display*, void* lost) { static_cast<std::atomic<bool>*>(lost)->store(true); }
 
@@ -69,7 +73,10 @@ void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const std::
             std::fputs("boardsim: --follow-mouse: lost the X display; the board keeps its last reading\n",
                        stderr);
             // Left as it is: Xlib's close of a broken connection would wait
-            // for ever on the lock of the call that broke. boardsim ends soon.
+            // for ever on the lock of the call that broke. boardsim ends soon;
+            // until then the connection stays reachable, so that a leak check
+            // at exit does not report it as lost.
+            abandonedConnection = display;
             return;
         }
         if (pointer) {
