@@ -4,12 +4,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 extern char** environ;
@@ -17,8 +21,36 @@ extern char** environ;
 namespace boardemu {
 namespace {
 
-// After fork only raw system calls: the umockdev preload wraps write and
-// chdir with locks that another thread of the parent may have held.
+constexpr int kLowestPassed = 3;
+constexpr int kParkedFrom = 200;  // above every child fd a passed descriptor may take
+constexpr auto kReapTimeout = std::chrono::seconds(10);
+
+// Why the child could not become the program. It sends this through the
+// report pipe, which closes unread when the exec succeeds.
+enum class Step : int { PassDescriptors, ChangeDirectory, Exec };
+struct Report {
+    Step step;
+    int error;
+};
+
+// Everything the forked child uses, made before fork: after it the child
+// allocates nothing and keeps to raw system calls, since the umockdev
+// preload wraps write and chdir with locks that another thread of the
+// parent may have held.
+struct ChildPlan {
+    const ChildOptions* options;
+    const char* program;
+    char* const* argv;
+    char* const* envp;
+    int input;   // becomes stdin; -1: the parent's
+    int output;  // becomes stdout
+    int errors;  // becomes stderr
+    int* parked;  // one slot per passed descriptor
+    int reportFd;
+    pid_t parent;
+    const std::string* failurePrefix;  // indexed by Step: "exec ARGV0: "
+};
+
 void rawWrite(int fd, const char* text) { syscall(SYS_write, fd, text, std::strlen(text)); }
 
 std::string findInPath(const std::string& name) {
@@ -38,13 +70,15 @@ std::string findInPath(const std::string& name) {
     return name;
 }
 
-std::vector<std::string> mergedEnvironment(const std::vector<std::string>& extra) {
+// The parent's environment with `changes` applied in order.
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& changes) {
     std::vector<std::string> result;
     for (char** entry = environ; entry && *entry; ++entry) result.emplace_back(*entry);
-    for (const std::string& setting : extra) {
-        const std::string key = setting.substr(0, setting.find('=') + 1);
-        std::erase_if(result, [&](const std::string& e) { return e.compare(0, key.size(), key) == 0; });
-        result.push_back(setting);
+    for (const std::string& change : changes) {
+        const std::size_t equals = change.find('=');
+        const std::string key = change.substr(0, equals) + "=";
+        std::erase_if(result, [&](const std::string& e) { return e.starts_with(key); });
+        if (equals != std::string::npos) result.push_back(change);
     }
     return result;
 }
@@ -67,6 +101,100 @@ ExitStatus decode(int waitStatus) {
     return status;
 }
 
+// Empty when the options can be tried.
+std::string invalidOptions(const ChildOptions& options) {
+    if (options.argv.empty()) return "no program given";
+    if (options.output == ChildOptions::Output::File && options.outputPath.empty()) return "no output file given";
+    for (const auto& [parentFd, childFd] : options.passedDescriptors)
+        if (childFd < kLowestPassed || childFd >= kParkedFrom)
+            return "a passed descriptor takes a child fd from 3 to 199, not " + std::to_string(childFd);
+    return {};
+}
+
+// In the child from here on.
+
+[[noreturn]] void failInChild(const ChildPlan& plan, Step step, int error) {
+    rawWrite(STDERR_FILENO, plan.failurePrefix[static_cast<int>(step)].c_str());
+    rawWrite(STDERR_FILENO, strerror(error));
+    rawWrite(STDERR_FILENO, "\n");
+    const Report report{step, error};
+    syscall(SYS_write, plan.reportFd, &report, sizeof report);
+    _exit(127);
+}
+
+// Makes `fd` the child's `target`, open across the exec.
+void moveTo(int fd, int target) {
+    if (fd < 0) return;
+    if (fd == target) syscall(SYS_fcntl, fd, F_SETFD, 0);
+    else dup2(fd, target);
+}
+
+void resetSignals(bool ignoreHangup) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &action, nullptr);
+    if (ignoreHangup) {
+        action.sa_handler = SIG_IGN;
+        sigaction(SIGHUP, &action, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Every descriptor above stderr closes at the exec; until then the report
+// pipe and the parked descriptors stay usable.
+void closeOthersAtExec() {
+    if (syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+        for (int fd = 3; fd < 4096; ++fd) syscall(SYS_fcntl, fd, F_SETFD, FD_CLOEXEC);
+}
+
+[[noreturn]] void becomeProgram(ChildPlan plan) {
+    const ChildOptions& options = *plan.options;
+    if (options.parentDeathSignal != 0) {
+        prctl(PR_SET_PDEATHSIG, options.parentDeathSignal);
+        if (getppid() != plan.parent) _exit(127);  // it died before the line above
+    }
+    if (options.ownProcessGroup) setpgid(0, 0);
+    resetSignals(options.ignoreHangup);
+
+    // Passed descriptors, and the report pipe with them, wait above every
+    // fd they may take, so that placing one never overwrites another.
+    const auto& passed = options.passedDescriptors;
+    if (!passed.empty()) {
+        const int parkedReport = static_cast<int>(syscall(SYS_fcntl, plan.reportFd, F_DUPFD_CLOEXEC, kParkedFrom));
+        if (parkedReport >= 0) plan.reportFd = parkedReport;
+    }
+    int parkError = 0;
+    for (std::size_t i = 0; i < passed.size() && parkError == 0; ++i) {
+        plan.parked[i] = static_cast<int>(syscall(SYS_fcntl, passed[i].first, F_DUPFD_CLOEXEC, kParkedFrom));
+        if (plan.parked[i] < 0) parkError = errno;
+    }
+    moveTo(plan.input, STDIN_FILENO);
+    moveTo(plan.output, STDOUT_FILENO);
+    moveTo(plan.errors, STDERR_FILENO);
+    if (parkError != 0) failInChild(plan, Step::PassDescriptors, parkError);
+    if (options.closeOtherDescriptors) closeOthersAtExec();
+    for (std::size_t i = 0; i < passed.size(); ++i)
+        if (dup2(plan.parked[i], passed[i].second) < 0) failInChild(plan, Step::PassDescriptors, errno);
+
+    if (!options.workingDirectory.empty() && syscall(SYS_chdir, options.workingDirectory.c_str()) != 0)
+        failInChild(plan, Step::ChangeDirectory, errno);
+    execve(plan.program, plan.argv, plan.envp);
+    failInChild(plan, Step::Exec, errno);
+}
+
+// In the parent: what the child reported before its exec, if anything.
+std::optional<Report> readReport(int fd) {
+    Report report{};
+    ssize_t got;
+    do {
+        got = read(fd, &report, sizeof report);
+    } while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(sizeof report)) return std::nullopt;
+    return report;
+}
+
 }  // namespace
 
 std::string ExitStatus::describe() const {
@@ -74,27 +202,37 @@ std::string ExitStatus::describe() const {
 }
 
 ChildProcess::ChildProcess(const ChildOptions& options) {
-    if (options.argv.empty()) {
-        error_ = "no program given";
+    error_ = invalidOptions(options);
+    if (!error_.empty()) return;
+    std::vector<std::string> argvStrings = options.argv;
+    const std::string program = findInPath(options.argv[0]);
+    std::vector<std::string> envStrings = mergedEnvironment(options.environment);
+    const std::vector<char*> argv = pointers(argvStrings);
+    const std::vector<char*> envp = pointers(envStrings);
+    const std::array<std::string, 3> failurePrefix = {
+        "cannot pass a descriptor to the child: ",
+        "cannot change to the working directory " + options.workingDirectory + ": ",
+        "exec " + options.argv[0] + ": "};
+    std::vector<int> parked(options.passedDescriptors.size(), -1);
+
+    int fileFd = -1;
+    if (options.output == ChildOptions::Output::File &&
+        (fileFd = open(options.outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)) < 0) {
+        error_ = "cannot open " + options.outputPath + ": " + std::strerror(errno);
         return;
     }
-    std::vector<std::string> argvStrings = options.argv;
-    std::string program = findInPath(options.argv[0]);
-    std::vector<std::string> envStrings = mergedEnvironment(options.environment);
-    std::vector<char*> argv = pointers(argvStrings);
-    std::vector<char*> envp = pointers(envStrings);
-    std::string execFailure = "exec " + options.argv[0] + ": ";
-
     int outPipe[2] = {-1, -1};
     int errPipe[2] = {-1, -1};
     int inPair[2] = {-1, -1};
+    int report[2] = {-1, -1};
     int nullFd = -1;
     auto closeAll = [&] {
-        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], inPair[0], inPair[1], nullFd})
+        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], inPair[0], inPair[1], report[0], report[1],
+                       nullFd, fileFd})
             if (fd >= 0) close(fd);
     };
-    bool ok = true;
-    if (options.output == ChildOptions::Output::Capture)
+    bool ok = pipe2(report, O_CLOEXEC) == 0;
+    if (ok && options.output == ChildOptions::Output::Capture)
         ok = pipe2(outPipe, O_CLOEXEC) == 0 && pipe2(errPipe, O_CLOEXEC) == 0;
     if (ok && options.input == ChildOptions::Input::Pipe)
         ok = socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, inPair) == 0;
@@ -107,49 +245,31 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
         return;
     }
 
+    const ChildPlan plan{&options,
+                         program.c_str(),
+                         argv.data(),
+                         envp.data(),
+                         inPair[1] >= 0 ? inPair[1] : nullFd,
+                         fileFd >= 0 ? fileFd : outPipe[1],
+                         fileFd >= 0 ? fileFd : errPipe[1],
+                         parked.data(),
+                         report[1],
+                         getpid(),
+                         failurePrefix.data()};
     const pid_t pid = fork();
     if (pid < 0) {
         error_ = std::string("fork: ") + std::strerror(errno);
         closeAll();
         return;
     }
-    if (pid == 0) {
-        if (options.ownProcessGroup) setpgid(0, 0);
-        struct sigaction action {};
-        action.sa_handler = SIG_DFL;
-        for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &action, nullptr);
-        if (options.ignoreHangup) {
-            action.sa_handler = SIG_IGN;
-            sigaction(SIGHUP, &action, nullptr);
-        }
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (nullFd >= 0) dup2(nullFd, STDIN_FILENO);
-        if (inPair[1] >= 0) dup2(inPair[1], STDIN_FILENO);
-        if (outPipe[1] >= 0) dup2(outPipe[1], STDOUT_FILENO);
-        if (errPipe[1] >= 0) dup2(errPipe[1], STDERR_FILENO);
-        if (options.closeOtherDescriptors && syscall(SYS_close_range, 3U, ~0U, 0U) != 0)
-            for (int fd = 3; fd < 4096; ++fd) syscall(SYS_close, fd);
-        if (!options.workingDirectory.empty() &&
-            syscall(SYS_chdir, options.workingDirectory.c_str()) != 0) {
-            rawWrite(STDERR_FILENO, "cannot change to the working directory\n");
-            _exit(127);
-        }
-        execve(program.c_str(), argv.data(), envp.data());
-        const char* reason = strerror(errno);
-        rawWrite(STDERR_FILENO, execFailure.c_str());
-        rawWrite(STDERR_FILENO, reason);
-        rawWrite(STDERR_FILENO, "\n");
-        _exit(127);
-    }
+    if (pid == 0) becomeProgram(plan);
 
     pid_ = pid;
     if (options.ownProcessGroup) setpgid(pid, pid);  // both sides, so no race with the kill
     pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     if (pidFd_ >= 0) fcntl(pidFd_, F_SETFD, FD_CLOEXEC);
     ownGroup_ = options.ownProcessGroup;
-    for (int* fd : {&outPipe[1], &errPipe[1], &inPair[1], &nullFd}) {
+    for (int* fd : {&outPipe[1], &errPipe[1], &inPair[1], &report[1], &nullFd, &fileFd}) {
         if (*fd >= 0) close(*fd);
         *fd = -1;
     }
@@ -159,6 +279,14 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     stdoutOpen_ = stdoutFd_ >= 0;
     stderrOpen_ = stderrFd_ >= 0;
     reader_ = std::thread(&ChildProcess::readerLoop, this);
+
+    const std::optional<Report> failure = readReport(report[0]);
+    close(report[0]);
+    if (failure) {
+        error_ = failurePrefix.at(static_cast<std::size_t>(failure->step)) + std::strerror(failure->error);
+        std::unique_lock lock(mutex_);
+        waitForReaping(lock, kReapTimeout);
+    }
 }
 
 ChildProcess::~ChildProcess() {
@@ -166,7 +294,7 @@ ChildProcess::~ChildProcess() {
         std::unique_lock lock(mutex_);
         if (!status_) {
             kill(ownGroup_ ? -pid_ : pid_, SIGKILL);
-            changed_.wait_for(lock, std::chrono::seconds(10), [&] { return status_.has_value(); });
+            waitForReaping(lock, kReapTimeout);
         }
     }
     if (wakeFd_ >= 0) {
@@ -176,6 +304,10 @@ ChildProcess::~ChildProcess() {
     if (reader_.joinable()) reader_.join();
     for (int fd : {stdoutFd_, stderrFd_, stdinFd_, wakeFd_, pidFd_})
         if (fd >= 0) close(fd);
+}
+
+void ChildProcess::waitForReaping(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout) {
+    changed_.wait_for(lock, timeout, [&] { return status_.has_value(); });
 }
 
 void ChildProcess::readerLoop() {
@@ -251,6 +383,20 @@ bool ChildProcess::sendSignal(int signal) {
     if (pid_ <= 0 || status_) return false;
     // Not reaped yet, so the pid cannot have been reused.
     return kill(pid_, signal) == 0;
+}
+
+std::optional<ExitStatus> ChildProcess::stop(int signal, std::chrono::milliseconds grace) {
+    if (pid_ <= 0) return std::nullopt;
+    std::unique_lock lock(mutex_);
+    if (!status_) {
+        kill(pid_, signal);  // not reaped, so still this child's pid
+        waitForReaping(lock, grace);
+    }
+    if (!status_) {
+        kill(ownGroup_ ? -pid_ : pid_, SIGKILL);
+        waitForReaping(lock, kReapTimeout);
+    }
+    return status_;
 }
 
 std::string ChildProcess::standardOutput() const {

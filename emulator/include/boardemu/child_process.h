@@ -9,16 +9,20 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace boardemu {
 
 struct ChildOptions {
     std::vector<std::string> argv;  // argv[0] is looked up in PATH unless it holds a '/'
-    // Added to, or replacing in, the parent's environment: "NAME=VALUE".
+    // Changes to the parent's environment, applied in order: "NAME=VALUE"
+    // sets NAME (replacing the parent's), a bare "NAME" removes it.
     std::vector<std::string> environment;
     std::string workingDirectory;  // empty: the parent's
-    enum class Output { Capture, Inherit } output = Output::Capture;   // stdout and stderr
+    // stdout and stderr: captured here, the parent's, or both to `outputPath`.
+    enum class Output { Capture, Inherit, File } output = Output::Capture;
+    std::string outputPath;  // Output::File: created (0644) or appended to
     enum class Input { Null, Pipe, Inherit } input = Input::Null;      // stdin
     // The child ignores SIGHUP: a session leader would otherwise die when a
     // pty node it opened goes away (an unplug closes the pty).
@@ -30,6 +34,14 @@ struct ChildOptions {
     // sockets to the emulator are inheritable, and a copy held by the child
     // would keep the emulator from seeing this process close a device.
     bool closeOtherDescriptors = true;
+    // Open descriptors of the parent that the child gets as well, even with
+    // closeOtherDescriptors: {parent fd, child fd}, child fds 3 to 199.
+    // The parent's stay open and remain its own.
+    std::vector<std::pair<int, int>> passedDescriptors;
+    // Sent to the child when the thread that constructs the ChildProcess
+    // ends (PR_SET_PDEATHSIG); 0: never. A child whose parent is already
+    // gone by then exits with 127 at once.
+    int parentDeathSignal = 0;
 };
 
 struct ExitStatus {
@@ -44,14 +56,20 @@ struct ExitStatus {
 // One program started by this object, which owns it. The child is started
 // in the constructor with the timer slack of the calling thread (1 ns under
 // a UsbTestbed), stdin, stdout and stderr as asked, all signals at their
-// default except SIGHUP (see ChildOptions). A failed exec makes the child
-// print "exec ARGV0: REASON" to its stderr and exit with 127.
+// default except SIGHUP (see ChildOptions).
+//
+// The constructor returns once the program runs (its exec succeeded) or the
+// child has failed to become it. A child that cannot pass a descriptor,
+// change to the working directory or exec prints why ("exec ARGV0: REASON")
+// to its stderr and exits with 127; then started() is true, error() holds the
+// same words and the child has been reaped (running() is false).
 //
 // A reader thread of this object collects the captured output and reaps the
 // child. The destructor kills the child (its process group when it has one)
 // with SIGKILL if it still runs, reaps it and joins the reader, so nothing is
 // left behind. Not copyable. Methods may be called from any thread.
-// Failure to start (pipe, fork): started() is false and error() says why.
+// Failure to start (bad options, pipe, output file, fork): started() is false
+// and error() says why. Nothing throws.
 class ChildProcess {
 public:
     explicit ChildProcess(const ChildOptions& options);
@@ -61,6 +79,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // Empty while all went as asked; set only by the constructor.
     const std::string& error() const { return error_; }
     pid_t pid() const { return pid_; }
     // A pidfd of the child: readable once it has ended (for poll loops);
@@ -78,6 +97,11 @@ public:
 
     // kill(2) to the child itself. False when it has been reaped or kill fails.
     bool sendSignal(int signal);
+    // Sends `signal` to the child itself and waits at most `grace` for its
+    // end; then kills it (its process group when it has one) with SIGKILL
+    // and waits for the reaping. Answers how it ended; for a child already
+    // reaped only that. Nothing when not started.
+    std::optional<ExitStatus> stop(int signal, std::chrono::milliseconds grace);
 
     // Captured output so far (Output::Capture).
     std::string standardOutput() const;
@@ -94,6 +118,8 @@ public:
 
 private:
     void readerLoop();
+    // Waits at most `timeout` for the reader to reap the child.
+    void waitForReaping(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout);
 
     pid_t pid_ = -1;
     bool ownGroup_ = false;
