@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <allegro5/allegro_font.h>
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "allegro_picture.h"
-#include "support/child_process.h"
+#include "boardemu/child_process.h"
 
 namespace {
 
@@ -33,14 +33,15 @@ TEST(AssetFilesTest, GeneratorRedrawsByteIdenticalPicturesWithoutADisplay)
         std::filesystem::path(::testing::TempDir()) / ("asset_files_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(fresh);
 
-    screen::ChildOptions options;
+    boardemu::ChildOptions options;
     options.argv = {ASSET_GENERATOR, fresh.string()};
     options.environment = {"DISPLAY"}; // removed: no X server may be needed
-    screen::ChildProcess generator(options);
-    ASSERT_TRUE(generator.started()) << generator.error();
-    const std::optional<int> status = generator.waitForExit(30s);
+    options.parentDeathSignal = SIGTERM;
+    boardemu::ChildProcess generator(options);
+    ASSERT_TRUE(generator.started() && generator.error().empty()) << generator.error();
+    const std::optional<boardemu::ExitStatus> status = generator.waitForExit(30s);
     ASSERT_TRUE(status) << "the generator did not finish";
-    ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    ASSERT_TRUE(status->exited && status->code == 0) << status->describe() << "\n" << generator.standardError();
 
     for (const char* name : {"crosshair_red.png", "target.png"}) {
         const std::string built = contentsOf(kAssetDir / name);

@@ -75,13 +75,16 @@ XvfbServer::XvfbServer(std::chrono::milliseconds startTimeout, int width, int he
         return;
     }
     const std::string screenSize = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    ChildOptions options;
+    boardemu::ChildOptions options;
     options.argv = {"Xvfb", "-displayfd", std::to_string(kDisplayFdInChild), "-screen", "0", screenSize,
                     "-nolisten", "tcp", "-noreset"};
+    options.output = boardemu::ChildOptions::Output::File;
     options.outputPath = logPath_;
     options.passedDescriptors = {{pipeFds[1], kDisplayFdInChild}};
+    // A test killed by its time-out takes its server with it.
+    options.parentDeathSignal = SIGTERM;
     const auto deadline = std::chrono::steady_clock::now() + startTimeout;
-    process_ = std::make_unique<ChildProcess>(options);
+    process_ = std::make_unique<boardemu::ChildProcess>(options);
     ::close(pipeFds[1]); // from here on only the server holds the writing end
     if (!process_->started() || !process_->error().empty()) {
         startError_ = "cannot start Xvfb: " + process_->error();

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "support/child_process.h"
+#include "boardemu/child_process.h"
 
 namespace screen {
 
@@ -45,7 +45,7 @@ public:
 
 private:
     std::string logPath_;
-    std::unique_ptr<ChildProcess> process_;
+    std::unique_ptr<boardemu::ChildProcess> process_;
     std::string display_;
     int displayNumber_ = -1;
     std::string startError_;
