@@ -9,6 +9,7 @@ namespace {
 
 // Writes "sDDD.DD" for `value` at `out`.
 void formatAngle(double value, std::uint8_t* out) {
+    if (std::isnan(value)) value = 0.0;  // lround would give an unusable LONG_MIN
     long hundredths = std::lround(std::clamp(value, -999.99, 999.99) * 100.0);
     out[0] = hundredths < 0 ? '-' : '+';
     const int magnitude = static_cast<int>(std::labs(hundredths));  // at most 99999

@@ -1,5 +1,6 @@
 #include "control_commands.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -9,7 +10,8 @@ namespace {
 bool parseDouble(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0';
+    // "nan" and "inf" parse too, but no board reports them.
+    return !text.empty() && *end == '\0' && std::isfinite(value);
 }
 
 bool parseCount(const std::string& text, long& value) {

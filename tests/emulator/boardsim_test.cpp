@@ -176,11 +176,14 @@ TEST(Boardsim, TakesCommandsWhileTheCommandRunsAndLogsEvents) {
                            "+001.50 -002.00 +000.00 TF", "10000"});
     ASSERT_TRUE(sendControl(fifo, "# comments and blank lines are skipped\n\naim 1.5 -2"));
     ASSERT_TRUE(sendControl(fifo, "frobnicate"));
+    ASSERT_TRUE(sendControl(fifo, "aim nan 0"));  // refused: the aim above stays
     ASSERT_TRUE(sendControl(fifo, "shot on"));
     const auto status = child->waitForExit(15s);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 0) << child->standardError();
     EXPECT_NE(child->standardError().find("boardsim: control: unknown command frobnicate\n"), std::string::npos)
+        << child->standardError();
+    EXPECT_NE(child->standardError().find("boardsim: control: aim takes numbers\n"), std::string::npos)
         << child->standardError();
 
     const std::string events = readFile(log);

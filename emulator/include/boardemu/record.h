@@ -25,7 +25,8 @@ struct RecordFields {
 };
 
 // Formats a well-formed record. Angles are rounded to 0.01 and clamped to
-// -999.99 .. +999.99; -0.004 rounds to "+000.00". Flags give 'T' or 'F'.
+// -999.99 .. +999.99; -0.004 rounds to "+000.00"; NaN reads as zero.
+// Flags give 'T' or 'F'.
 Record formatRecord(const RecordFields& fields);
 Record formatRecord(double yaw, double pitch, double roll, bool shotEnabled, bool firePressed);
 
