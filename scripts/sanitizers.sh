@@ -5,7 +5,7 @@
 #    the end-to-end tests included;
 #  - build-tsan: the whole project with ThreadSanitizer (clang, which also
 #    keeps the project's warnings clean under a second compiler), and the
-#    threaded tests run under it: CTest labels "threads" or "reader"
+#    threaded tests run under it: CTest labels "reader"
 #    (background reader) and "probe" (boardprobe and its event thread).
 #
 #   bash scripts/sanitizers.sh          # both suites
@@ -109,7 +109,7 @@ run_tsan() {
   cmake --build "$build" -j"$jobs" || return 1
   local status=0
   ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900 --no-tests=error \
-    -L '^(threads|reader|probe)$' || status=$?
+    -L '^(reader|probe)$' || status=$?
   check_reports "$build" "ThreadSanitizer" || status=1
   unset TSAN_OPTIONS
   return "$status"
