@@ -67,7 +67,7 @@ struct RateFigures {
     double cpuMicrosecondsPerAnswer = 0.0;
 };
 
-bool stop(boardemu::ChildProcess& child) {
+bool stop(process::ChildProcess& child) {
     child.sendSignal(SIGINT);
     const auto status = child.waitForExit(kWait);
     return status && status->exited && status->code == 0;
@@ -80,7 +80,7 @@ bool measureRate(const Program& program, std::chrono::duration<double> window,
         std::fprintf(stderr, "cannot add the board: %s\n", testbed.error().c_str());
         return false;
     }
-    boardemu::ChildOptions options;
+    process::ChildOptions options;
     options.argv = {program.path};
     const auto child = testbed.spawn(options);
     if (child == nullptr || !child->started() ||
@@ -126,7 +126,7 @@ bool countAllocations(const Program& program, std::size_t answers, AllocationRun
     const std::string countFile = testbed.rootDir() + "/allocations";
     // env(1) sets the preload itself, whatever the spawn adds: the counter
     // first, so that it sees every allocation.
-    boardemu::ChildOptions options;
+    process::ChildOptions options;
     options.argv = {"/usr/bin/env", "LD_PRELOAD=" + std::string(ALLOC_COUNTER_PATH) + ":" + preload,
                     "ALLOC_COUNT_FILE=" + countFile, program.path};
     const auto child = testbed.spawn(options);

@@ -361,12 +361,12 @@ std::vector<std::string> UsbTestbed::childEnvironment() const {
     return {"UMOCKDEV_DIR=" + impl_->rootDir, "LD_PRELOAD=" + preload};
 }
 
-std::unique_ptr<ChildProcess> UsbTestbed::spawn(ChildOptions options) const {
+std::unique_ptr<process::ChildProcess> UsbTestbed::spawn(process::ChildOptions options) const {
     std::vector<std::string> environment = childEnvironment();
     environment.insert(environment.end(), options.environment.begin(), options.environment.end());
     options.environment = std::move(environment);
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // inherited by the child
-    return std::make_unique<ChildProcess>(options);
+    return std::make_unique<process::ChildProcess>(options);
 }
 
 void UsbTestbed::reexecUnderPreload(char** argv) {

@@ -172,14 +172,14 @@ int runSimulation(const Options& options) {
     if (!options.controlPath.empty() && !fifo.open(options.controlPath, error)) return complain(error), 2;
     ControlCommands commands(testbed, devices);
 
-    boardemu::ChildOptions childOptions;
+    process::ChildOptions childOptions;
     childOptions.argv = options.command;
-    childOptions.output = boardemu::ChildOptions::Output::Inherit;
-    childOptions.input = boardemu::ChildOptions::Input::Inherit;
+    childOptions.output = process::ChildOptions::Output::Inherit;
+    childOptions.input = process::ChildOptions::Input::Inherit;
     childOptions.ignoreHangup = false;      // it is passed on on purpose
     childOptions.ownProcessGroup = false;   // terminal signals reach it directly
     childOptions.closeOtherDescriptors = false;  // a wrapper passes on what it was given
-    std::unique_ptr<boardemu::ChildProcess> child = testbed.spawn(childOptions);
+    std::unique_ptr<process::ChildProcess> child = testbed.spawn(childOptions);
     if (!child->started()) return complain(child->error()), 2;
 
     while (child->running()) {
@@ -205,7 +205,7 @@ int runSimulation(const Options& options) {
         }
         if (fds[1].revents & POLLIN) break;
     }
-    const std::optional<boardemu::ExitStatus> status = child->waitForExit(std::chrono::seconds(10));
+    const std::optional<process::ExitStatus> status = child->waitForExit(std::chrono::seconds(10));
     close(signalFd);
     return status ? status->shellStatus() : 2;
 }

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "allegro_picture.h"
-#include "boardemu/child_process.h"
+#include "process/child_process.h"
 
 namespace {
 
@@ -33,13 +33,13 @@ TEST(AssetFilesTest, GeneratorRedrawsByteIdenticalPicturesWithoutADisplay)
         std::filesystem::path(::testing::TempDir()) / ("asset_files_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(fresh);
 
-    boardemu::ChildOptions options;
+    process::ChildOptions options;
     options.argv = {ASSET_GENERATOR, fresh.string()};
     options.environment = {"DISPLAY"}; // removed: no X server may be needed
     options.parentDeathSignal = SIGTERM;
-    boardemu::ChildProcess generator(options);
+    process::ChildProcess generator(options);
     ASSERT_TRUE(generator.started() && generator.error().empty()) << generator.error();
-    const std::optional<boardemu::ExitStatus> status = generator.waitForExit(30s);
+    const std::optional<process::ExitStatus> status = generator.waitForExit(30s);
     ASSERT_TRUE(status) << "the generator did not finish";
     ASSERT_TRUE(status->exited && status->code == 0) << status->describe() << "\n" << generator.standardError();
 

@@ -15,13 +15,13 @@
 
 #include <gtest/gtest.h>
 
-#include "boardemu/child_process.h"
+#include "process/child_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using boardemu::ChildOptions;
-using boardemu::ChildProcess;
+using process::ChildOptions;
+using process::ChildProcess;
 
 std::unique_ptr<ChildProcess> boardsim(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
     arguments.insert(arguments.begin(), BOARDSIM_PATH);

@@ -34,7 +34,7 @@ TEST(BoardClients, ThatEndWithAnAnswerUnreapedDoNotKeepTheNodeWritable) {
     boardemu::UsbTestbed testbed;
     const boardemu::DeviceId board = testbed.addBoard();
     testbed.updateFaults(board, [](boardemu::Faults& f) { f.answerDelay = 50ms; });
-    boardemu::ChildOptions options;
+    process::ChildOptions options;
     options.argv = {USB_CLIENT_PATH, "poll", "1000"};
     auto client = testbed.spawn(options);
     ASSERT_TRUE(testbed.events().waitForCount(EventKind::Request, 1, 5s));

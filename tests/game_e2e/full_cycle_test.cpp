@@ -14,10 +14,10 @@ namespace {
 
 constexpr std::size_t kHits = 5;
 
-std::unique_ptr<boardemu::ChildProcess> startCompanion(const std::string& ending) {
-    boardemu::ChildOptions options;
+std::unique_ptr<process::ChildProcess> startCompanion(const std::string& ending) {
+    process::ChildOptions options;
     options.argv = {GAME_E2E_COMPANION_PROGRAM, ending, currentTestName() + "-companion-" + ending};
-    return std::make_unique<boardemu::ChildProcess>(options);
+    return std::make_unique<process::ChildProcess>(options);
 }
 
 using FullCycleTest = GameTest;
@@ -64,12 +64,12 @@ TEST_F(FullCycleTest, CalibrateScoreAMinuteOfMatchSeeTheScoreAndStartAgain) {
     ASSERT_TRUE(pressAndReleaseFire(run, kCentreReading));
     EXPECT_TRUE(run.waitForScreen(isFirstCalibrationScreen, 5s)) << "not back at the first calibration target";
     ASSERT_TRUE(run.pressEscape());
-    const std::optional<boardemu::ExitStatus> status = run.waitForExit(5s);
+    const std::optional<process::ExitStatus> status = run.waitForExit(5s);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 0);
 
     for (auto* companion : {escapeCompanion.get(), closeCompanion.get()}) {
-        const std::optional<boardemu::ExitStatus> ended = companion->waitForExit(60s);
+        const std::optional<process::ExitStatus> ended = companion->waitForExit(60s);
         ASSERT_TRUE(ended) << "a companion still runs";
         EXPECT_EQ(ended->shellStatus(), 0) << companion->standardOutput() << companion->standardError();
         std::printf("%s", companion->standardOutput().c_str());

@@ -50,7 +50,7 @@ TEST_P(GameEndTest, EndsPromptlyWithStatus0) {
 
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(endingCase.ending == Ending::Escape ? run.pressEscape() : run.requestWindowClose());
-    const std::optional<boardemu::ExitStatus> status = run.waitForExit(kPromptly);
+    const std::optional<process::ExitStatus> status = run.waitForExit(kPromptly);
     ASSERT_TRUE(status) << "gallery still runs " << kPromptly.count() << " s after the request";
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
     RecordProperty("milliseconds_to_exit", static_cast<int>(took.count()));

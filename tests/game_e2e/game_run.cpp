@@ -44,7 +44,7 @@ GameRun::GameRun(const GameRunOptions& options) {
     }
     if (options.beforeStart) options.beforeStart(*x_);
 
-    boardemu::ChildOptions game;
+    process::ChildOptions game;
     game.argv = {(options.program.empty() ? galleryProgram() : options.program).string()};
     game.argv.insert(game.argv.end(), options.arguments.begin(), options.arguments.end());
     game.environment = {"DISPLAY=" + xvfb_->display()};
@@ -180,7 +180,7 @@ bool GameRun::waitForLines(std::string_view line, std::size_t count,
     return true;
 }
 
-std::optional<boardemu::ExitStatus> GameRun::waitForExit(std::chrono::milliseconds timeout) {
+std::optional<process::ExitStatus> GameRun::waitForExit(std::chrono::milliseconds timeout) {
     if (!game_) return std::nullopt;
     return game_->waitForExit(timeout);
 }

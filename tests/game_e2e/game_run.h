@@ -96,7 +96,7 @@ public:
     bool waitForOutput(std::string_view text, std::chrono::milliseconds timeout = 10s) const;
     // Waits until at least `count` lines of the output are exactly `line`.
     bool waitForLines(std::string_view line, std::size_t count, std::chrono::milliseconds timeout = 10s) const;
-    std::optional<boardemu::ExitStatus> waitForExit(std::chrono::milliseconds timeout);
+    std::optional<process::ExitStatus> waitForExit(std::chrono::milliseconds timeout);
     pid_t gamePid() const { return game_ ? game_->pid() : -1; }
     // The moment just before the game was started.
     std::chrono::steady_clock::time_point startedAt() const { return startedAt_; }
@@ -116,7 +116,7 @@ private:
     std::unique_ptr<screen::XvfbServer> xvfb_;
     std::unique_ptr<boardemu::UsbTestbed> bus_;
     std::unique_ptr<screen::XConnection> x_;
-    std::unique_ptr<boardemu::ChildProcess> game_;
+    std::unique_ptr<process::ChildProcess> game_;
     boardemu::DeviceId board_ = boardemu::kNoDevice;
     boardemu::RecordFields fields_;
     std::optional<screen::WindowInfo> window_;

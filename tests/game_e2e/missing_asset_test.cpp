@@ -73,7 +73,7 @@ TEST_F(MissingAssetTest, WithoutTargetPictureEachFrameSaysSoAndCalibrationGoesOn
     EXPECT_GE(run.countLines(kTargetMissing), before + 2);
 
     ASSERT_TRUE(run.pressEscape());
-    const std::optional<boardemu::ExitStatus> status = run.waitForExit(5s);
+    const std::optional<process::ExitStatus> status = run.waitForExit(5s);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 0);
 }

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     if (score != 0) return fail(run, name, "score " + std::to_string(score) + " after a match without a shot");
 
     if (!(escape ? run.pressEscape() : run.requestWindowClose())) return fail(run, name, "cannot reach the window");
-    const std::optional<boardemu::ExitStatus> status = run.waitForExit(5s);
+    const std::optional<process::ExitStatus> status = run.waitForExit(5s);
     if (!status) return fail(run, name, "still running 5 s after the request");
     if (status->shellStatus() != 0) return fail(run, name, "ended with " + status->describe());
     if (!run.output().empty()) return fail(run, name, "printed: " + run.output());

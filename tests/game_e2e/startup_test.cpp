@@ -40,7 +40,7 @@ TEST_F(StartupTest, WithoutBoardSaysSoOpensNoWindowAndEndsWithStatus1) {
     GameRun& run = startGame(options);
     ASSERT_TRUE(run.started()) << run.problem();
 
-    const std::optional<boardemu::ExitStatus> status = run.waitForExit(10s);
+    const std::optional<process::ExitStatus> status = run.waitForExit(10s);
     ASSERT_TRUE(status) << "gallery still runs without a board";
     EXPECT_TRUE(status->exited) << status->describe();
     EXPECT_EQ(status->code, 1);

@@ -10,7 +10,7 @@
 
 #include <X11/keysym.h>
 
-#include "boardemu/child_process.h"
+#include "process/child_process.h"
 #include "installed_paths.h"
 #include "support/image_queries.h"
 #include "support/png_file.h"
@@ -41,12 +41,12 @@ TEST(InstalledGame, StartsFromAnotherDirectoryAndEndsOnEscape) {
     TemporaryDirectory elsewhere;
     ASSERT_FALSE(elsewhere.path().empty());
 
-    boardemu::ChildOptions options;
+    process::ChildOptions options;
     options.argv = {(installedPrefix() / "bin/boardsim").string(), "--",
                     (installedPrefix() / "bin/gallery").string()};
     options.environment = {"DISPLAY=" + server.display()};
     options.workingDirectory = elsewhere.path().string();
-    boardemu::ChildProcess game(options);
+    process::ChildProcess game(options);
     ASSERT_TRUE(game.started()) << game.error();
 
     std::optional<screen::RgbImage> lastSeen;
@@ -61,7 +61,7 @@ TEST(InstalledGame, StartsFromAnotherDirectoryAndEndsOnEscape) {
     const std::optional<screen::WindowInfo> window = screen::waitForViewableWindow(x, 2s, "gallery");
     ASSERT_TRUE(window);
     ASSERT_TRUE(screen::sendKeyToWindow(x, *window, XK_Escape));
-    const std::optional<boardemu::ExitStatus> status = game.waitForExit(10s);
+    const std::optional<process::ExitStatus> status = game.waitForExit(10s);
     ASSERT_TRUE(status) << "still running after Escape";
     EXPECT_EQ(status->shellStatus(), 0);
     EXPECT_EQ(game.standardOutput().find("Cannot"), std::string::npos) << game.standardOutput();

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "boardemu/child_process.h"
+#include "process/child_process.h"
 #include "installed_paths.h"
 
 namespace {
@@ -81,12 +81,12 @@ TEST(InstalledLauncher, RunsTheGameThroughALinkFromAnotherDirectory) {
     const fs::path link = elsewhere.path() / "gallery";
     fs::create_symlink(installedPrefix() / "bin/gallery", link);
 
-    boardemu::ChildOptions options;
+    process::ChildOptions options;
     // An emulated bus with the board unplugged: no board on any machine.
     options.argv = {(installedPrefix() / "bin/boardsim").string(), "--unplugged", "--", link.string()};
     options.workingDirectory = elsewhere.path().string();
-    boardemu::ChildProcess game(options);
-    const std::optional<boardemu::ExitStatus> status = game.waitForExit(20s);
+    process::ChildProcess game(options);
+    const std::optional<process::ExitStatus> status = game.waitForExit(20s);
     ASSERT_TRUE(status) << "still running";
     EXPECT_EQ(status->shellStatus(), 1);
     EXPECT_EQ(game.standardOutput(), "Cannot find Kestova Board.\n");

@@ -49,10 +49,10 @@ TEST_P(ProbeLeaks, NothingIsLeftAllocatedAtTheEnd) {
     }
 
     ProbeSession probe(
-        testbed, BOARDPROBE_LEAKCHECK_PATH, boardemu::ChildOptions::Input::Null,
+        testbed, BOARDPROBE_LEAKCHECK_PATH, process::ChildOptions::Input::Null,
         {withOption("LSAN_OPTIONS", "", "exitcode=23"),
          withOption("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=1", "exitcode=23")});
-    std::optional<boardemu::ExitStatus> status;
+    std::optional<process::ExitStatus> status;
     if (ending == Ending::StoppedWhileReading) {
         ASSERT_TRUE(probe.waitForOut("\n43 48 48 48 46 48 48 32 \n")) << probe.out();
         status = probe.stopWith(SIGINT);

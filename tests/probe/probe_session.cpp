@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 ProbeSession::ProbeSession(const boardemu::UsbTestbed& testbed, const std::string& program,
-                           boardemu::ChildOptions::Input input,
+                           process::ChildOptions::Input input,
                            std::vector<std::string> environment) {
-    boardemu::ChildOptions options;
-    options.argv = {CLEAN_EXEC_PATH, program};
+    process::ChildOptions options;
+    options.argv = {program};
     options.input = input;
     options.environment = std::move(environment);
     child_ = testbed.spawn(std::move(options));
@@ -16,7 +16,7 @@ ProbeSession::ProbeSession(const boardemu::UsbTestbed& testbed, const std::strin
     }
 }
 
-std::optional<boardemu::ExitStatus> ProbeSession::stopWith(int signal) {
+std::optional<process::ExitStatus> ProbeSession::stopWith(int signal) {
     EXPECT_TRUE(child_->sendSignal(signal));
     return waitForExit();
 }

@@ -9,7 +9,8 @@
 #include "boardemu/usb_testbed.h"
 
 // One run of a probe binary against a testbed: spawns it under the preload
-// (through clean_exec, so it holds none of the test process's descriptors),
+// (holding none of the test process's descriptors, the emulator's pty ends
+// among them: a copy of a pty's master would hide an unplug from libusb),
 // waits with bounded time-outs and picks its captured output apart.
 class ProbeSession {
 public:
@@ -18,21 +19,21 @@ public:
     // `input`: Null, or Pipe to give the probe a stdin that never ends
     // (a pause that waited on it would hang).
     ProbeSession(const boardemu::UsbTestbed& testbed, const std::string& program,
-                 boardemu::ChildOptions::Input input = boardemu::ChildOptions::Input::Null,
+                 process::ChildOptions::Input input = process::ChildOptions::Input::Null,
                  std::vector<std::string> environment = {});
 
-    boardemu::ChildProcess& child() { return *child_; }
+    process::ChildProcess& child() { return *child_; }
     std::string out() const { return child_->standardOutput(); }
     std::string err() const { return child_->standardError(); }
 
     bool waitForOut(const std::string& text) const { return child_->waitForOutput(text, kWait); }
     // The exit status, or nothing if it still runs after kWait.
-    std::optional<boardemu::ExitStatus> waitForExit() { return child_->waitForExit(kWait); }
+    std::optional<process::ExitStatus> waitForExit() { return child_->waitForExit(kWait); }
     // Sends `signal` and waits for the end.
-    std::optional<boardemu::ExitStatus> stopWith(int signal);
+    std::optional<process::ExitStatus> stopWith(int signal);
 
 private:
-    std::unique_ptr<boardemu::ChildProcess> child_;
+    std::unique_ptr<process::ChildProcess> child_;
 };
 
 // "## USB DEVICES ##\n" + lines + "\n": the listing of a complete list.

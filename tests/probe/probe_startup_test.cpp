@@ -131,7 +131,7 @@ TEST_P(ProbeOpenFailure, SaysSoWithoutLineEndAndEnds) {
     ASSERT_NE(testbed.addDevice(setup), boardemu::kNoDevice) << testbed.error();
 
     // A stdin that never ends: the open failure must not wait for the user.
-    ProbeSession probe(testbed, BOARDPROBE_PATH, boardemu::ChildOptions::Input::Pipe);
+    ProbeSession probe(testbed, BOARDPROBE_PATH, process::ChildOptions::Input::Pipe);
     const auto status = probe.waitForExit();
     ASSERT_TRUE(status);
     EXPECT_EQ(status->describe(), "exit 1");
@@ -182,8 +182,8 @@ TEST_P(ProbeInterfacePreparation, PrintsItsOutcomeAndGoesOnOrEnds) {
     ASSERT_NE(board, boardemu::kNoDevice) << testbed.error();
 
     // A stdin that never ends: a pause that waited on it would hang here.
-    ProbeSession probe(testbed, BOARDPROBE_PATH, boardemu::ChildOptions::Input::Pipe);
-    std::optional<boardemu::ExitStatus> status;
+    ProbeSession probe(testbed, BOARDPROBE_PATH, process::ChildOptions::Input::Pipe);
+    std::optional<process::ExitStatus> status;
     if (c.reads) {
         ASSERT_TRUE(probe.waitForOut(kCentredAnswer)) << probe.out();
         status = probe.stopWith(SIGINT);

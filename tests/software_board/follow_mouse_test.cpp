@@ -17,7 +17,7 @@
 
 #include <X11/keysym.h>
 
-#include "boardemu/child_process.h"
+#include "process/child_process.h"
 #include "support/image_queries.h"
 #include "support/png_file.h"
 #include "support/screenshot.h"
@@ -75,16 +75,16 @@ class SoftwareBoardGame {
 public:
     SoftwareBoardGame() : x_(server_.display()) {
         if (!server_.running() || !x_.isOpen()) return;
-        boardemu::ChildOptions options;
+        process::ChildOptions options;
         options.argv = {BOARDSIM_PROGRAM, "--follow-mouse", "--", GALLERY_PROGRAM};
         options.environment = {"DISPLAY=" + server_.display()};
         options.workingDirectory = GALLERY_ASSET_DIR;  // the game reads its assets from here
-        game_ = std::make_unique<boardemu::ChildProcess>(options);
+        game_ = std::make_unique<process::ChildProcess>(options);
     }
 
     bool started() { return server_.running() && x_.isOpen() && game_ && game_->started(); }
     screen::XConnection& x() { return x_; }
-    boardemu::ChildProcess& game() { return *game_; }
+    process::ChildProcess& game() { return *game_; }
 
     std::optional<screen::RgbImage> waitForScreen(const std::function<bool(const screen::RgbImage&)>& accept,
                                                   std::chrono::milliseconds timeout = 10s) {
@@ -113,7 +113,7 @@ public:
 private:
     screen::XvfbServer server_;
     screen::XConnection x_;  // kept open for the whole run
-    std::unique_ptr<boardemu::ChildProcess> game_;
+    std::unique_ptr<process::ChildProcess> game_;
     std::optional<screen::RgbImage> lastShot_;
 };
 
@@ -166,7 +166,7 @@ TEST_P(FollowMouseTest, CalibrateWithClicksThenHitTheTarget) {
     const std::optional<screen::WindowInfo> window = screen::waitForViewableWindow(x, 2s, "gallery");
     ASSERT_TRUE(window);
     ASSERT_TRUE(screen::sendKeyToWindow(x, *window, XK_Escape));
-    const std::optional<boardemu::ExitStatus> status = game_.game().waitForExit(10s);
+    const std::optional<process::ExitStatus> status = game_.game().waitForExit(10s);
     ASSERT_TRUE(status) << "still running after Escape";
     EXPECT_EQ(status->shellStatus(), 0);
     EXPECT_EQ(game_.game().standardOutput().find("Cannot"), std::string::npos);
@@ -187,11 +187,11 @@ struct DisplayCase {
 class FollowMouseDisplayTest : public testing::TestWithParam<DisplayCase> {};
 
 TEST_P(FollowMouseDisplayTest, RefusesToStartWithoutItsDisplay) {
-    boardemu::ChildOptions options;
+    process::ChildOptions options;
     options.argv = {BOARDSIM_PROGRAM, "--follow-mouse", "--", "sh", "-c", "echo command ran"};
     options.environment = {GetParam().displaySetting};
-    boardemu::ChildProcess boardsim(options);
-    const std::optional<boardemu::ExitStatus> status = boardsim.waitForExit(10s);
+    process::ChildProcess boardsim(options);
+    const std::optional<process::ExitStatus> status = boardsim.waitForExit(10s);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 2);
     EXPECT_NE(boardsim.standardError().find(GetParam().expectedError), std::string::npos)
@@ -210,14 +210,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FollowMouseLostDisplay, CommandRunsOnWithTheLastReading) {
     auto server = std::make_unique<screen::XvfbServer>();
     ASSERT_TRUE(server->running());
-    boardemu::ChildOptions options;
+    process::ChildOptions options;
     options.argv = {BOARDSIM_PROGRAM, "--follow-mouse", "--", "sh", "-c", "sleep 1.5; echo command ended"};
     options.environment = {"DISPLAY=" + server->display()};
-    boardemu::ChildProcess boardsim(options);
+    process::ChildProcess boardsim(options);
     std::this_thread::sleep_for(500ms);  // the follower is looking at the pointer by now
     server->stop();
     EXPECT_TRUE(boardsim.waitForErrorOutput("lost the X display", 5s)) << boardsim.standardError();
-    const std::optional<boardemu::ExitStatus> status = boardsim.waitForExit(10s);
+    const std::optional<process::ExitStatus> status = boardsim.waitForExit(10s);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 0);
     EXPECT_EQ(boardsim.standardOutput(), "command ended\n");

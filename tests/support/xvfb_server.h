@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "boardemu/child_process.h"
+#include "process/child_process.h"
 
 namespace screen {
 
 // A private X server (Xvfb) for one test or benchmark, with one screen of
 // `width` x `height` x 24 bits; the game's full-screen window opens only on
 // a 1280 x 720 screen. The server picks a free display number itself and
-// reports it on a pipe (-displayfd), so parallel tests never collide.
+// reports it on its stdout (-displayfd), so parallel tests never collide.
 //
 // Owns the server process: the destructor stops it (SIGTERM, SIGKILL after
 // a few seconds) and reaps it. Construction waits at most `startTimeout`
@@ -37,15 +37,15 @@ public:
     int displayNumber() const { return displayNumber_; }
     pid_t pid() const { return process_ ? process_->pid() : -1; }
     const std::string& startError() const { return startError_; }
-    // What the server has written to stdout and stderr so far.
+    // What the server has written to stderr so far (its stdout carries only
+    // the display number).
     std::string log() const;
 
     // Stops the server now (as the destructor would); running() is false after.
     void stop();
 
 private:
-    std::string logPath_;
-    std::unique_ptr<boardemu::ChildProcess> process_;
+    std::unique_ptr<process::ChildProcess> process_;
     std::string display_;
     int displayNumber_ = -1;
     std::string startError_;

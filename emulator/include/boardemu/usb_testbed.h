@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "boardemu/child_process.h"
+#include "process/child_process.h"
 #include "boardemu/device_setup.h"
 #include "boardemu/event_log.h"
 #include "boardemu/record.h"
@@ -101,7 +101,7 @@ public:
     // preload of this process) for a program that is to see this testbed.
     std::vector<std::string> childEnvironment() const;
     // Starts a program with that environment added to `options`.
-    std::unique_ptr<ChildProcess> spawn(ChildOptions options) const;
+    std::unique_ptr<process::ChildProcess> spawn(process::ChildOptions options) const;
 
     // True when this process runs under the umockdev preload.
     static bool inMockEnvironment();

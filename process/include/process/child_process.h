@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace boardemu {
+namespace process {
 
 struct ChildOptions {
     std::vector<std::string> argv;  // argv[0] is looked up in PATH unless it holds a '/'
@@ -140,4 +140,4 @@ private:
     std::optional<ExitStatus> status_;  // guarded by mutex_
 };
 
-}  // namespace boardemu
+}  // namespace process

@@ -1,4 +1,4 @@
-#include "boardemu/child_process.h"
+#include "process/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace boardemu {
+namespace process {
 namespace {
 
 constexpr int kLowestPassed = 3;
@@ -439,4 +439,4 @@ void ChildProcess::closeInput() {
     stdinFd_ = -1;
 }
 
-}  // namespace boardemu
+}  // namespace process

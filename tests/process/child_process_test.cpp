@@ -20,13 +20,13 @@
 
 #include <gtest/gtest.h>
 
-#include "boardemu/child_process.h"
+#include "process/child_process.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using boardemu::ChildOptions;
-using boardemu::ChildProcess;
+using process::ChildOptions;
+using process::ChildProcess;
 
 std::string exitedWith(int code) { return "exit " + std::to_string(code); }
 std::string killedBy(int signal) { return "signal " + std::to_string(signal); }
