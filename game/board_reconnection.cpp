@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "sprite_geometry.h"
+#include "screen_layout.h"
 
 namespace {
 bool isConnected(const std::unique_ptr<KestovaUsbDevice>& board) {
@@ -21,6 +21,6 @@ void BoardReconnection::update(double now) {
 
 void BoardReconnection::drawNotice(const ALLEGRO_FONT* font) const {
     if (isConnected(board) || font == nullptr) return;
-    al_draw_text(font, al_map_rgb(255, 0, 0), kWindowWidth / 2.0f, 8.0f, ALLEGRO_ALIGN_CENTRE,
-                 "BOARD DISCONNECTED");
+    al_draw_text(font, al_map_rgb(255, 0, 0), kDisconnectNoticeText.x, kDisconnectNoticeText.y,
+                 ALLEGRO_ALIGN_CENTRE, "BOARD DISCONNECTED");
 }

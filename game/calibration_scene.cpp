@@ -11,43 +11,29 @@
 #include <allegro5/allegro_font.h>
 
 #include "game_state.h"
-#include "sprite_geometry.h"
+#include "screen_layout.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr auto kStepPause = 200ms;
-constexpr int kPromptStep = 5;
+constexpr int kPromptStep = static_cast<int>(kCalibrationTargetCorners.size());
 constexpr double kMatchSeconds = 60.0;
-
-struct Corner {
-    float x;
-    float y;
-};
-
-// Top-left corners of the 128 x 128 targets of steps 0..4: centred in the
-// window, then touching the middle of the top, bottom, left and right edges.
-constexpr std::array<Corner, kPromptStep> kTargetCorners{{
-    {576.0f, 296.0f},
-    {576.0f, 0.0f},
-    {576.0f, 592.0f},
-    {0.0f, 296.0f},
-    {1152.0f, 296.0f},
-}};
 
 void drawStep(int step, Target& stepTarget, const GameState& state) {
     const ALLEGRO_COLOR black = al_map_rgb(0, 0, 0);
     if (step < kPromptStep) {
-        stepTarget.setPosition(kTargetCorners[step].x, kTargetCorners[step].y);
+        const Position corner = kCalibrationTargetCorners[step];
+        stepTarget.setPosition(corner.x, corner.y);
         stepTarget.draw();
     }
     if (step == 0) {
-        al_draw_text(state.smallFont.get(), black, 640.0f, 510.0f, ALLEGRO_ALIGN_CENTRE,
-                     "SHOOT 5 TARGETS TO CALIBRATION!");
+        al_draw_text(state.smallFont.get(), black, kCalibrationHintText.x, kCalibrationHintText.y,
+                     ALLEGRO_ALIGN_CENTRE, "SHOOT 5 TARGETS TO CALIBRATION!");
     } else if (step == kPromptStep) {
-        al_draw_text(state.largeFont.get(), black, 640.0f, 360.0f, ALLEGRO_ALIGN_CENTRE,
-                     "PRESS FIRE BUTTON TO PLAY THE GAME!");
+        al_draw_text(state.largeFont.get(), black, kStartPromptText.x, kStartPromptText.y,
+                     ALLEGRO_ALIGN_CENTRE, "PRESS FIRE BUTTON TO PLAY THE GAME!");
     }
 }
 

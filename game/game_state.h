@@ -42,8 +42,8 @@ struct GameState {
     std::int32_t hitCount = 0;
     std::array<char, 16> timeText{};  // the play scene's label, at most 15 characters
     std::unique_ptr<KestovaUsbDevice> board;  // present from start-up on; may be closed
-    FontHandle smallFont;                     // tahoma.ttf, 32
-    FontHandle largeFont;                     // tahoma.ttf, 48
+    FontHandle smallFont;                     // tahoma.ttf, kSmallFontSize
+    FontHandle largeFont;                     // tahoma.ttf, kLargeFontSize
     std::array<std::uint8_t, 64> recordBuffer{};  // never cleared between polls
     BoardReading reading;  // the last record the parser accepted
     Scene currentScene = nullptr;

@@ -10,14 +10,14 @@
 #include "game_state.h"
 #include "hit_test.h"
 #include "random_in_range.h"
-#include "sprite_geometry.h"
+#include "screen_layout.h"
 #include "time_label.h"
 
 namespace {
 
 void placeNewTarget(GameState& state) {
-    state.targetX = randomInRange(0, kWindowWidth - kTargetSize);  // x drawn first
-    state.targetY = randomInRange(0, kWindowHeight - kTargetSize);
+    state.targetX = randomInRange(0, kTargetMaxX);  // x drawn first
+    state.targetY = randomInRange(0, kTargetMaxY);
     state.target->setPosition(static_cast<float>(state.targetX), static_cast<float>(state.targetY));
     state.needNewTarget = false;
 }
@@ -57,6 +57,6 @@ void playScene() {
     state.target->draw();
     state.crosshair->draw();
     formatTimeLabel(state.matchEndTime - state.gameClock, state.timeText);
-    al_draw_text(state.smallFont.get(), al_map_rgb(0, 0, 0), 1200.0f, 0.0f, ALLEGRO_ALIGN_CENTRE,
-                 state.timeText.data());
+    al_draw_text(state.smallFont.get(), al_map_rgb(0, 0, 0), kTimeLabelText.x, kTimeLabelText.y,
+                 ALLEGRO_ALIGN_CENTRE, state.timeText.data());
 }

@@ -6,6 +6,7 @@
 #include <allegro5/allegro_font.h>
 
 #include "game_state.h"
+#include "screen_layout.h"
 #include "score_line.h"
 
 void resultsScene() {
@@ -13,9 +14,10 @@ void resultsScene() {
     const ALLEGRO_COLOR black = al_map_rgb(0, 0, 0);
 
     const std::string score = scoreLine(state.hitCount);
-    al_draw_text(state.largeFont.get(), black, 640.0f, 312.0f, ALLEGRO_ALIGN_CENTRE, score.c_str());
-    al_draw_text(state.smallFont.get(), black, 640.0f, 392.0f, ALLEGRO_ALIGN_CENTRE,
-                 "PRESS FIRE BUTTON TO PLAY AGAIN!");
+    al_draw_text(state.largeFont.get(), black, kScoreText.x, kScoreText.y, ALLEGRO_ALIGN_CENTRE,
+                 score.c_str());
+    al_draw_text(state.smallFont.get(), black, kPlayAgainText.x, kPlayAgainText.y,
+                 ALLEGRO_ALIGN_CENTRE, "PRESS FIRE BUTTON TO PLAY AGAIN!");
 
     // Only the fire flag counts; shotEnabled is not looked at here.
     if (readBoard() && state.reading.firePressed) {

@@ -13,7 +13,7 @@
 #include "allegro_handles.h"
 #include "board_reconnection.h"
 #include "game_state.h"
-#include "sprite_geometry.h"
+#include "screen_layout.h"
 #include "tick_coalescing.h"
 #include "usb_context.h"
 #include "x_connection_guard.h"
@@ -114,8 +114,8 @@ int runGame() {
     al_register_event_source(queue.get(), al_get_keyboard_event_source());
     al_start_timer(timer.get());
 
-    state.smallFont.reset(al_load_ttf_font("tahoma.ttf", 32, 0));
-    state.largeFont.reset(al_load_ttf_font("tahoma.ttf", 48, 0));
+    state.smallFont.reset(al_load_ttf_font("tahoma.ttf", kSmallFontSize, 0));
+    state.largeFont.reset(al_load_ttf_font("tahoma.ttf", kLargeFontSize, 0));
     if (!state.smallFont || !state.largeFont) return fail("Cannot load font tahoma.ttf.\n");
 
     state.target = std::make_unique<Target>(kTargetSize, kTargetSize);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+
+#include "sprite_geometry.h"
+
+// Where the scenes put things, derived from the window, sprite and font
+// sizes. Positions are window pixels; a sprite's is its top-left corner.
+
+// Point sizes of the two fonts (tahoma.ttf).
+inline constexpr int kSmallFontSize = 32;
+inline constexpr int kLargeFontSize = 48;
+
+inline constexpr float kWindowMiddleX = kWindowWidth / 2.0f;
+inline constexpr float kWindowMiddleY = kWindowHeight / 2.0f;
+
+// The largest corner coordinates at which a target lies wholly inside the
+// window (the smallest are 0).
+inline constexpr int kTargetMaxX = kWindowWidth - kTargetSize;
+inline constexpr int kTargetMaxY = kWindowHeight - kTargetSize;
+
+struct Position {
+    float x;
+    float y;
+};
+
+// The calibration targets in the order they are shown: centred in the
+// window, then touching the middle of the top, bottom, left and right edges.
+inline constexpr std::array<Position, 5> kCalibrationTargetCorners{{
+    {kTargetMaxX / 2.0f, kTargetMaxY / 2.0f},
+    {kTargetMaxX / 2.0f, 0.0f},
+    {kTargetMaxX / 2.0f, static_cast<float>(kTargetMaxY)},
+    {0.0f, kTargetMaxY / 2.0f},
+    {static_cast<float>(kTargetMaxX), kTargetMaxY / 2.0f},
+}};
+
+// Texts are drawn centred horizontally on x, their top at y.
+// The calibration's hint, under the middle target.
+inline constexpr Position kCalibrationHintText{kWindowMiddleX, kWindowMiddleY + 150.0f};
+// The prompt that starts the match, its top on the middle line.
+inline constexpr Position kStartPromptText{kWindowMiddleX, kWindowMiddleY};
+// The results: the score just above the middle line, the prompt one small
+// line's height below it.
+inline constexpr Position kScoreText{kWindowMiddleX, kWindowMiddleY - kLargeFontSize};
+inline constexpr Position kPlayAgainText{kWindowMiddleX, kWindowMiddleY + kSmallFontSize};
+// The match's seconds left, at the top right.
+inline constexpr Position kTimeLabelText{kWindowWidth - 80.0f, 0.0f};
+// The notice shown while the board is away, at the top.
+inline constexpr Position kDisconnectNoticeText{kWindowMiddleX, 8.0f};
