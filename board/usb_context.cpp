@@ -5,44 +5,19 @@
 #include "board_identity.h"
 #include "device_listing.h"
 
-namespace {
-
-// libusb's device list, released with unreferencing when the scope ends.
-class DeviceList {
-public:
-    explicit DeviceList(libusb_context* context) {
-        if (context != nullptr && libusb_get_device_list(context, &list) < 0) list = nullptr;
-    }
-    ~DeviceList() {
-        if (list != nullptr) libusb_free_device_list(list, 1);
-    }
-    DeviceList(const DeviceList&) = delete;
-    DeviceList& operator=(const DeviceList&) = delete;
-
-    // Null when there is no context or the enumeration failed: an empty list.
-    libusb_device** get() const { return list; }
-
-private:
-    libusb_device** list = nullptr;
-};
-
-}  // namespace
-
-UsbContext::UsbContext() {
-    if (libusb_init(&context) < 0) {
-        context = nullptr;
+UsbContext::UsbContext() : context(makeContext()) {
+    if (!context) {
         std::fputs("Erorr occur while initializing \"libusb\"\n", stdout);
         std::fflush(stdout);
     }
 }
 
-UsbContext::~UsbContext() {
-    if (context != nullptr) libusb_exit(context);
-}
+UsbContext::~UsbContext() = default;
 
 bool UsbContext::findBoard(std::unique_ptr<KestovaUsbDevice>& board) {
-    DeviceList devices(context);
-    if (devices.get() == nullptr) return false;
+    // Empty when there is no context or the enumeration failed: no board.
+    const DeviceListOwner devices = deviceListOf(context.get());
+    if (!devices) return false;
 
     for (libusb_device** entry = devices.get(); *entry != nullptr; ++entry) {
         libusb_device_descriptor descriptor;
@@ -72,7 +47,7 @@ bool UsbContext::findBoard(std::unique_ptr<KestovaUsbDevice>& board) {
 }
 
 void UsbContext::printDeviceList() {
-    DeviceList devices(context);
-    if (devices.get() != nullptr) printDeviceLines(devices.get());
+    const DeviceListOwner devices = deviceListOf(context.get());
+    if (devices) printDeviceLines(devices.get());
     std::fflush(stdout);
 }

@@ -5,6 +5,7 @@
 #include <libusb.h>
 
 #include "kestova_usb_device.h"
+#include "usb_owners.h"
 
 // Owns the program's libusb context: created on construction, ended on
 // destruction. A failed initialisation prints one line and leaves the
@@ -28,8 +29,8 @@ public:
     // Prints one listing line per attached device (see device_listing.h).
     void printDeviceList();
 
-    libusb_context* get() const { return context; }
+    libusb_context* get() const { return context.get(); }
 
 private:
-    libusb_context* context = nullptr;
+    ContextOwner context;
 };

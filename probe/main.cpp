@@ -43,18 +43,16 @@ int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     StopSignals stopSignals;
 
-    libusb_context* rawContext = nullptr;
-    if (libusb_init(&rawContext) < 0) {
+    ContextOwner context = makeContext();
+    if (!context) {
         return 1;
     }
-    ContextOwner context(rawContext);
 
-    libusb_device** rawList = nullptr;
-    if (libusb_get_device_list(context.get(), &rawList) < 0) {
+    DeviceListOwner list = deviceListOf(context.get());
+    if (!list) {
         std::printf("CANNOT GET USB DEVICE LIST\n");
         return 1;
     }
-    DeviceListOwner list(rawList);
 
     std::printf("## USB DEVICES ##\n");
     if (printDeviceLines(list.get())) {

@@ -23,7 +23,7 @@ fi
 
 echo "tidy: ${#sources[@]} files"
 # Headers count only when they belong to the same folders of this checkout.
-header_filter="^$root/(board|game|probe|emulator|process|assets/generator|fuzz)/"
+header_filter="^$root/(board|game|probe|emulator|process|owners|assets/generator|fuzz)/"
 # clang-tidy counts the warnings it hid in system headers on stderr; that
 # count is noise here.
 set +o pipefail

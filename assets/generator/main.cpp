@@ -10,7 +10,7 @@
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_primitives.h>
 
-#include "bitmap_handle.h"
+#include "memory_bitmap.h"
 #include "pixel_filters.h"
 #include "sprite_pictures.h"
 

@@ -2,7 +2,7 @@
 
 #include <allegro5/allegro.h>
 
-#include "bitmap_handle.h"
+#include "memory_bitmap.h"
 
 // Whole-bitmap pixel operations on memory bitmaps, done in plain integer
 // arithmetic so that the output is identical from run to run.

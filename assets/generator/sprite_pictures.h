@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bitmap_handle.h"
+#include "memory_bitmap.h"
 
 // The game's two pictures, drawn with the primitives add-on onto memory
 // bitmaps at `supersample` times their size and box-filtered down, so that

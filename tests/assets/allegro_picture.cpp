@@ -13,10 +13,10 @@ bool startAllegro()
     return started;
 }
 
-AllegroBitmap loadPicture(const std::string& path)
+BitmapHandle loadPicture(const std::string& path)
 {
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    return AllegroBitmap(al_load_bitmap(path.c_str()));
+    return BitmapHandle(al_load_bitmap(path.c_str()));
 }
 
 namespace {

@@ -1,26 +1,21 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include <allegro5/allegro.h>
 
+#include "allegro_handles.h"
 #include "support/rgb_image.h"
 
 // Loads the game's asset files the way the game does, through Allegro's image
 // add-on (colours premultiplied), but into memory bitmaps: no display needed.
 // Test thread only.
 
-struct AllegroBitmapDeleter {
-    void operator()(ALLEGRO_BITMAP* bitmap) const { al_destroy_bitmap(bitmap); }
-};
-using AllegroBitmap = std::unique_ptr<ALLEGRO_BITMAP, AllegroBitmapDeleter>;
-
 // Starts Allegro with its image, font and TTF add-ons once per process.
 bool startAllegro();
 
 // Empty when the file cannot be loaded.
-AllegroBitmap loadPicture(const std::string& path);
+BitmapHandle loadPicture(const std::string& path);
 
 // Alpha (0..255) of one pixel.
 int alphaAt(ALLEGRO_BITMAP* bitmap, int x, int y);

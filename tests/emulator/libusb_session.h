@@ -6,41 +6,34 @@
 #include <string>
 #include <vector>
 
+#include "usb_owners.h"
+
 // A libusb context for one test, ended on destruction. Create it after the
 // testbed and let it go first: the testbed answers its ioctls.
 class LibusbSession {
 public:
-    LibusbSession() { initResult_ = libusb_init(&context_); }
-    ~LibusbSession() {
-        if (context_) libusb_exit(context_);
-    }
-    LibusbSession(const LibusbSession&) = delete;
-    LibusbSession& operator=(const LibusbSession&) = delete;
+    LibusbSession() : context_(makeContext(&initResult_)) {}
 
-    libusb_context* get() const { return context_; }
+    libusb_context* get() const { return context_.get(); }
     int initResult() const { return initResult_; }
 
 private:
-    libusb_context* context_ = nullptr;
     int initResult_ = 0;
+    ContextOwner context_;
 };
 
-// A device list, released on destruction.
+// A device list with its count, for indexing; an empty one when the
+// enumeration fails.
 class DeviceList {
 public:
-    explicit DeviceList(libusb_context* context) { count_ = libusb_get_device_list(context, &list_); }
-    ~DeviceList() {
-        if (list_) libusb_free_device_list(list_, 1);
-    }
-    DeviceList(const DeviceList&) = delete;
-    DeviceList& operator=(const DeviceList&) = delete;
+    explicit DeviceList(libusb_context* context) : list_(deviceListOf(context, &count_)) {}
 
     ssize_t size() const { return count_; }
-    libusb_device* operator[](ssize_t i) const { return list_[i]; }
+    libusb_device* operator[](ssize_t i) const { return list_.get()[i]; }
 
 private:
-    libusb_device** list_ = nullptr;
     ssize_t count_ = 0;
+    DeviceListOwner list_;
 };
 
 // One entry of libusb's device list as the device listing shows it.

@@ -1,4 +1,4 @@
-#include "bitmap_handle.h"
+#include "memory_bitmap.h"
 
 BitmapHandle createTransparentMemoryBitmap(int width, int height)
 {

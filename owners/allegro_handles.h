@@ -6,7 +6,8 @@
 #include <allegro5/allegro_font.h>
 
 // Owners for Allegro objects: each destroys its object when it goes, copies
-// are impossible, an empty handle destroys nothing. Main thread only.
+// are impossible, an empty handle destroys nothing. Used on the thread that
+// made the object (the game's main thread, a tool's or test's only one).
 namespace allegro_handles_detail {
 template <auto destroy>
 struct Destroyer {
