@@ -1,6 +1,7 @@
 // boardprobe: lists the USB devices, opens the board and prints its raw
 // answers to a self-re-submitting asynchronous control transfer until
-// SIGINT or SIGTERM.
+// SIGINT or SIGTERM. A second one ends it at once, also while its output
+// blocks. A failed write to standard output ends it with status 1.
 //
 // Threads: the main thread runs this flow and, once reading, waits for a
 // stop signal; the event thread (eventLoop) services libusb and runs
@@ -23,6 +24,7 @@
 #include "device_listing.h"
 #include "event_loop.h"
 #include "interface_preparation.h"
+#include "output_check.h"
 #include "reading_state.h"
 #include "stop_signals.h"
 #include "transfer_callback.h"
@@ -36,9 +38,18 @@ constexpr std::uint16_t kAnswerLength = 8;
 constexpr std::size_t kDataAreaSize = 64;
 constexpr std::size_t kTransferBufferSize = LIBUSB_CONTROL_SETUP_SIZE + kDataAreaSize;
 
+// Ends the probe after a failed write to standard output.
+int outputFailure() {
+    reportOutputFailure();
+    return 1;
+}
+
 }  // namespace
 
 int main() {
+    if (!outputOpen()) {
+        return outputFailure();
+    }
     // People pipe the probe into other tools: every line leaves at once.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     StopSignals stopSignals;
@@ -57,6 +68,9 @@ int main() {
     std::printf("## USB DEVICES ##\n");
     if (printDeviceLines(list.get())) {
         std::printf("\n");
+    }
+    if (outputFailed()) {
+        return outputFailure();
     }
 
     libusb_device* board = nullptr;
@@ -79,7 +93,11 @@ int main() {
     std::printf("### KESTOVA BOARD CONNECTED : %p %p ###\n", static_cast<void*>(board),
                 static_cast<void*>(handle.get()));
     std::printf("\n### DETACH ###\n");
-    if (!prepareInterface(handle.get())) {
+    const bool prepared = prepareInterface(handle.get());
+    if (outputFailed()) {
+        return outputFailure();
+    }
+    if (!prepared) {
         stopSignals.restoreDefault();
         pauseForUser();
         return 1;
@@ -116,16 +134,27 @@ int main() {
         std::printf("ERROR WHILE SUBMITION: %d.\n", submitResult);
     }
 
-    stopSignals.waitForStop();
+    // A signal, or a wake from the callback after a failed write.
+    if (!outputFailed() && stopSignals.waitForStop() != 0) {
+        // From here on a second signal ends the probe at once, even while
+        // the event thread or this one blocks on a full output.
+        stopSignals.restoreDefault();
+    }
     stopReading(context.get(), transfer.get());
     eventThread.join();
 
     // Nothing is pending any more: the event thread ends only then.
+    if (outputFailed()) {
+        return outputFailure();
+    }
     std::printf("\n### FREE ###\n");
     transfer.reset();
     buffer.reset();
     handle.reset();
     context.reset();
+    if (outputFailed()) {
+        return outputFailure();
+    }
     stopSignals.restoreDefault();
     pauseForUser();
     return 0;

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "output_check.h"
 #include "reading_state.h"
+#include "stop_signals.h"
 
 namespace {
 
@@ -14,6 +16,19 @@ using Answer = std::array<unsigned char, kPrintedBytes>;
 void printAnswer(const Answer& answer) {
     std::printf("%d %d %d %d %d %d %d %d \n", answer[0], answer[1], answer[2], answer[3], answer[4],
                 answer[5], answer[6], answer[7]);
+}
+
+// After a failed write the reading ends: the transfer is cancelled if it
+// went out again, and the main thread is woken to end the probe.
+void endReadingIfOutputFailed(libusb_transfer* transfer) {
+    if (!outputFailed()) {
+        return;
+    }
+    stopRequested.store(true);
+    if (transferPending.load()) {
+        libusb_cancel_transfer(transfer);
+    }
+    StopSignals::wake();
 }
 
 bool isFailureStatus(libusb_transfer_status status) {
@@ -31,6 +46,7 @@ void onAnswer(libusb_transfer* transfer) {
     if (stopRequested.load()) {
         transferPending.store(false);
         printAnswer(answer);
+        endReadingIfOutputFailed(transfer);
         return;
     }
     const int result = libusb_submit_transfer(transfer);
@@ -45,6 +61,7 @@ void onAnswer(libusb_transfer* transfer) {
     if (result != 0) {
         std::printf("ERROR WHILE SUBMITION: %d.\n", result);
     }
+    endReadingIfOutputFailed(transfer);
 }
 
 }  // namespace
@@ -61,4 +78,5 @@ void LIBUSB_CALL onTransferComplete(libusb_transfer* transfer) {
         std::printf("ERROR\n");
     }
     transferPending.store(false);
+    endReadingIfOutputFailed(transfer);
 }

@@ -4,9 +4,15 @@
 
 ProbeSession::ProbeSession(const boardemu::UsbTestbed& testbed, const std::string& program,
                            process::ChildOptions::Input input,
+                           std::vector<std::string> environment)
+    : ProbeSession(testbed, std::vector<std::string>{program}, input, std::move(environment)) {}
+
+ProbeSession::ProbeSession(const boardemu::UsbTestbed& testbed, std::vector<std::string> argv,
+                           process::ChildOptions::Input input,
                            std::vector<std::string> environment) {
+    const std::string program = argv.empty() ? std::string() : argv.front();
     process::ChildOptions options;
-    options.argv = {program};
+    options.argv = std::move(argv);
     options.input = input;
     options.environment = std::move(environment);
     child_ = testbed.spawn(std::move(options));

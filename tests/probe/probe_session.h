@@ -21,6 +21,10 @@ public:
     ProbeSession(const boardemu::UsbTestbed& testbed, const std::string& program,
                  process::ChildOptions::Input input = process::ChildOptions::Input::Null,
                  std::vector<std::string> environment = {});
+    // Runs `argv` (a program and its arguments, a shell line for instance).
+    ProbeSession(const boardemu::UsbTestbed& testbed, std::vector<std::string> argv,
+                 process::ChildOptions::Input input = process::ChildOptions::Input::Null,
+                 std::vector<std::string> environment = {});
 
     process::ChildProcess& child() { return *child_; }
     std::string out() const { return child_->standardOutput(); }
