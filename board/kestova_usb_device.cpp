@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "board_identity.h"
+#include "board_interface.h"
 
 KestovaUsbDevice::KestovaUsbDevice(libusb_device* matchedDevice) : device(matchedDevice) {
     readerRunning = true;
@@ -17,15 +18,10 @@ KestovaUsbDevice::KestovaUsbDevice(libusb_device* matchedDevice) : device(matche
         return;
     }
 
-    if (libusb_claim_interface(handle, 0) != 0) {
-        // A refused claim is only worth a detach when a driver may hold the
-        // interface; an error from the query is treated as "maybe".
-        if (libusb_kernel_driver_active(handle, 0) != 0 &&
-            libusb_detach_kernel_driver(handle, 0) != 0) {
-            std::fputs("UNABLE TO DETACH KERNEL DRIVER\n", stdout);
-            std::fflush(stdout);
-            return;
-        }
+    if (prepareBoardInterface(handle) == InterfacePreparation::DetachFailed) {
+        std::fputs("UNABLE TO DETACH KERNEL DRIVER\n", stdout);
+        std::fflush(stdout);
+        return;
     }
 
     frontBuffer = std::make_unique<std::uint8_t[]>(bufferSize);

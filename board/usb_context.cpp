@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "board_identity.h"
+#include "board_finder.h"
 #include "device_listing.h"
 
 UsbContext::UsbContext() : context(makeContext()) {
@@ -19,31 +19,32 @@ bool UsbContext::findBoard(std::unique_ptr<KestovaUsbDevice>& board) {
     const DeviceListOwner devices = deviceListOf(context.get());
     if (!devices) return false;
 
-    for (libusb_device** entry = devices.get(); *entry != nullptr; ++entry) {
-        libusb_device_descriptor descriptor;
-        if (libusb_get_device_descriptor(*entry, &descriptor) < 0) {
+    libusb_device* device = nullptr;
+    switch (findFirstBoard(devices.get(), &device)) {
+        case BoardSearch::Found:
+            break;
+        case BoardSearch::UnreadableDescriptor:
             std::fputs("failed to get device descriptor\n", stdout);
             std::fflush(stdout);
             return false;
-        }
-        if (!isKestovaBoard(descriptor)) continue;
-
-        // Constructed while the list still holds its reference to the device.
-        auto found = std::make_unique<KestovaUsbDevice>(*entry);
-        if (!found->isOpen()) {
-            if (found->openError() == LIBUSB_ERROR_ACCESS) {
-                std::fputs(
-                    "\nPermission denied on the board (16c0:05dc): install the udev rule "
-                    "described in the README under \"Board permissions\".\n",
-                    stdout);
-                std::fflush(stdout);
-            }
+        case BoardSearch::NotFound:
             return false;
-        }
-        board = std::move(found);
-        return true;
     }
-    return false;
+
+    // Constructed while the list still holds its reference to the device.
+    auto found = std::make_unique<KestovaUsbDevice>(device);
+    if (!found->isOpen()) {
+        if (found->openError() == LIBUSB_ERROR_ACCESS) {
+            std::fputs(
+                "\nPermission denied on the board (16c0:05dc): install the udev rule "
+                "described in the README under \"Board permissions\".\n",
+                stdout);
+            std::fflush(stdout);
+        }
+        return false;
+    }
+    board = std::move(found);
+    return true;
 }
 
 void UsbContext::printDeviceList() {

@@ -2,19 +2,17 @@
 
 #include <cstdio>
 
-#include "board_identity.h"
+#include "board_finder.h"
 
 bool findBoardDevice(libusb_device* const* list, libusb_device** board) {
-    for (; *list != nullptr; ++list) {
-        libusb_device_descriptor descriptor;
-        if (libusb_get_device_descriptor(*list, &descriptor) < 0) {
+    switch (findFirstBoard(list, board)) {
+        case BoardSearch::Found:
+            return true;
+        case BoardSearch::UnreadableDescriptor:
             std::fputs("failed to get device descriptor", stderr);
             return false;
-        }
-        if (isKestovaBoard(descriptor)) {
-            *board = *list;
-            return true;
-        }
+        case BoardSearch::NotFound:
+            break;
     }
     return false;
 }

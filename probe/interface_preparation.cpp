@@ -2,23 +2,19 @@
 
 #include <cstdio>
 
-namespace {
-constexpr int kBoardInterface = 0;
-}
+#include "board_interface.h"
 
 bool prepareInterface(libusb_device_handle* handle) {
-    // Any non-zero answer of the query means "detach": an error code as well
-    // as 1 for an active driver.
-    const bool detachNeeded = libusb_claim_interface(handle, kBoardInterface) != 0 &&
-                              libusb_kernel_driver_active(handle, kBoardInterface) != 0;
-    if (!detachNeeded) {
-        std::printf("No need to detach kernel driver.\n");
-        return true;
+    switch (prepareBoardInterface(handle)) {
+        case InterfacePreparation::NoDetachNeeded:
+            std::printf("No need to detach kernel driver.\n");
+            return true;
+        case InterfacePreparation::Detached:
+            std::printf("Detach kernel driver.\n");
+            return true;
+        case InterfacePreparation::DetachFailed:
+            break;
     }
-    if (libusb_detach_kernel_driver(handle, kBoardInterface) != 0) {
-        std::printf("Unable to detach kernel driver.\n");
-        return false;
-    }
-    std::printf("Detach kernel driver.\n");
-    return true;
+    std::printf("Unable to detach kernel driver.\n");
+    return false;
 }
