@@ -35,8 +35,12 @@ namespace boardemu {
 // answered on umockdev's single worker thread; no handler blocks it, late
 // answers come from timers on that thread.
 //
-// Failures: calls answer kNoDevice or false and leave the reason in error();
-// nothing throws.
+// Failures: addDevice, addHub, plug, unplug and setNode answer kNoDevice or
+// false and leave the reason in error(). The setters and getters of a device
+// fail only for an id that names no device: they answer false or nothing and
+// leave error() alone (they may run on any thread; error() is the owning
+// thread's). spawn always answers a ChildProcess, whose own started() and
+// error() tell how its start went. Nothing throws.
 //
 // Construction also sets the calling thread's timer slack to 1 ns (the
 // preload sleeps after every ioctl; children inherit the slack), and, when
@@ -52,7 +56,8 @@ public:
 
     // The testbed directory (UMOCKDEV_DIR), removed on destruction.
     const std::string& rootDir() const;
-    // Why the last failing call failed (owning thread).
+    // Why the last failing addDevice, addHub, plug, unplug or setNode failed;
+    // empty before the first. Owning thread.
     const std::string& error() const;
 
     // Adds and plugs in one device. Answers its handle, or kNoDevice when the
