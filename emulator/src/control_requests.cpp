@@ -27,6 +27,10 @@ constexpr RequestRoute kBoardRequests[] = {
 
 }  // namespace
 
+bool isRecordRequest(const SetupPacket& setup) {
+    return setup.requestType == 0xc0 && setup.request == 123 && setup.value == 0 && setup.index == 0;
+}
+
 SetupPacket parseSetup(const std::uint8_t* bytes) {
     auto word = [&](int at) { return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
     return SetupPacket{bytes[0], bytes[1], word(2), word(4), word(6)};
@@ -45,6 +49,7 @@ UrbOutcome answerControlRequest(const SetupPacket& setup, bool answersRecord, co
     if (!route || mode == AnswerMode::Stall) return UrbOutcome{-EPIPE, {}};
 
     UrbOutcome outcome{0, route->answer(setup, record)};
+    if (mode == AnswerMode::Garbled && !outcome.data.empty()) outcome.data[0] = '?';
     if (mode == AnswerMode::Short && outcome.data.size() > shortLength) outcome.data.resize(shortLength);
     return outcome;
 }

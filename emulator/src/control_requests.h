@@ -19,6 +19,9 @@ struct UrbOutcome {
 // The setup packet at the start of a control URB's buffer (little-endian).
 SetupPacket parseSetup(const std::uint8_t* bytes);
 
+// The board's vendor request for its record.
+bool isRecordRequest(const SetupPacket& setup);
+
 // What a device answers to `setup` right now. A board (`answersRecord`)
 // knows its vendor record request; every other request stalls, and so does
 // everything sent to a device that is not a board. `mode` shapes the answer

@@ -59,6 +59,7 @@ struct PluggedDevice::PendingUrb {
     SetupPacket setup;
     AnswerMode mode = AnswerMode::Normal;
     std::size_t shortLength = 0;
+    std::optional<Record> scripted;  // the record to answer instead of the device's
     UrbOutcome outcome;       // fixed once it is ready
     GSource* timer = nullptr;  // owned; a late answer still to come
 };
@@ -199,6 +200,12 @@ Event PluggedDevice::eventFor(EventKind kind) const {
 Faults PluggedDevice::currentFaults() const {
     std::lock_guard lock(config_->mutex);
     return config_->faults;
+}
+
+std::optional<AnswerPlan> PluggedDevice::planRecordAnswer(const SetupPacket& setup) {
+    if (!config_->answersRecord || !isRecordRequest(setup)) return std::nullopt;
+    std::lock_guard lock(config_->mutex);
+    return config_->shaper.plan(config_->faults);
 }
 
 bool PluggedDevice::driverBound(const Faults& faults) const {
@@ -359,6 +366,13 @@ long PluggedDevice::submitUrb(IoctlCall& call) {
     urb->setup = parseSetup(buffer->data);
     urb->mode = faults.answer;
     urb->shortLength = faults.shortLength;
+    std::chrono::milliseconds delay = faults.answerDelay;
+    if (std::optional<AnswerPlan> plan = planRecordAnswer(urb->setup)) {
+        urb->mode = plan->mode;
+        urb->shortLength = plan->shortLength;
+        urb->scripted = plan->record;
+        delay = plan->delay;
+    }
     urb->urb = urbData.release();
     urb->buffer = buffer.release();
 
@@ -369,10 +383,10 @@ long PluggedDevice::submitUrb(IoctlCall& call) {
 
     if (urb->mode == AnswerMode::None) {
         inFlight_.push_back(std::move(urb));  // until discarded or unplugged
-    } else if (faults.answerDelay.count() > 0) {
+    } else if (delay.count() > 0) {
         // The answer comes from a timer on this (the worker) thread, so a
         // late device does not hold up the others.
-        urb->timer = g_timeout_source_new(static_cast<guint>(faults.answerDelay.count()));
+        urb->timer = g_timeout_source_new(static_cast<guint>(delay.count()));
         g_source_set_callback(urb->timer, onAnswerDue, new TimerTarget{weak_from_this(), urb->serial},
                               [](gpointer target) { delete static_cast<TimerTarget*>(target); });
         g_source_attach(urb->timer, workerContext_);
@@ -387,7 +401,9 @@ void PluggedDevice::makeReady(std::unique_ptr<PendingUrb> urb) {
     Record record;
     {
         std::lock_guard lock(config_->mutex);
-        record = config_->record;
+        record = urb->scripted ? *urb->scripted : config_->record;
+        if (config_->answersRecord && isRecordRequest(urb->setup))
+            record = config_->shaper.shape(record, config_->faults, Clock::now());
     }
     urb->outcome = answerControlRequest(urb->setup, config_->answersRecord, record, urb->mode, urb->shortLength);
     const std::size_t room = static_cast<std::size_t>(urb->fields()->buffer_length) - 8;

@@ -13,6 +13,7 @@
 #include "boardemu/device_setup.h"
 #include "boardemu/event_log.h"
 #include "boardemu/record.h"
+#include "answer_shaper.h"
 #include "control_requests.h"
 #include "pty_node.h"
 
@@ -22,13 +23,15 @@ namespace boardemu {
 // (any thread) and the device's plugs (umockdev's worker thread).
 struct DeviceConfig {
     DeviceConfig(DeviceId id, bool answersRecord, const Record& record, const Faults& faults)
-        : id(id), answersRecord(answersRecord), record(record), faults(faults) {}
+        : id(id), answersRecord(answersRecord), record(record), faults(faults),
+          shaper(static_cast<unsigned>(id), Clock::now()) {}
 
     const DeviceId id;
     const bool answersRecord;  // has the board's IDs
     mutable std::mutex mutex;
-    Record record;  // guarded by mutex
-    Faults faults;  // guarded by mutex
+    Record record;         // guarded by mutex
+    Faults faults;         // guarded by mutex
+    AnswerShaper shaper;   // guarded by mutex
 };
 
 // One plug of a device: its pty node, its umockdev ioctl handler, and the
@@ -100,6 +103,8 @@ private:
     bool driverBound(const Faults& faults) const;
     Event eventFor(EventKind kind) const;
     Faults currentFaults() const;
+    // The plan for a record request of a board, nothing for other requests.
+    std::optional<AnswerPlan> planRecordAnswer(const SetupPacket& setup);
 
     const std::shared_ptr<DeviceConfig> config_;
     const std::shared_ptr<EventLog> log_;

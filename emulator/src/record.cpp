@@ -18,7 +18,30 @@ void formatAngle(double value, std::uint8_t* out) {
     std::copy(digits, digits + 6, out + 1);
 }
 
+bool isDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
+
+// Reads "sDDD.DD" at `in`.
+std::optional<double> parseAngle(const std::uint8_t* in) {
+    if (in[0] != '+' && in[0] != '-') return std::nullopt;
+    if (in[4] != '.') return std::nullopt;
+    long hundredths = 0;
+    for (int at : {1, 2, 3, 5, 6}) {
+        if (!isDigit(in[at])) return std::nullopt;
+        hundredths = hundredths * 10 + (in[at] - '0');
+    }
+    const double value = static_cast<double>(hundredths) / 100.0;
+    return in[0] == '-' ? -value : value;
+}
+
 }  // namespace
+
+std::optional<RecordFields> parseRecord(const Record& record) {
+    const auto yaw = parseAngle(&record[0]);
+    const auto pitch = parseAngle(&record[8]);
+    const auto roll = parseAngle(&record[16]);
+    if (!yaw || !pitch || !roll) return std::nullopt;
+    return RecordFields{*yaw, *pitch, *roll, record[24] == 'T', record[25] == 'T'};
+}
 
 Record formatRecord(const RecordFields& fields) {
     Record record;

@@ -292,6 +292,7 @@ bool UsbTestbed::setRecord(DeviceId id, const Record& record) {
     const Impl::Device* device = impl_->find(id);
     if (!device) return false;
     std::lock_guard configLock(device->config->mutex);
+    device->config->shaper.recordChanged(device->config->record, record, Clock::now());
     device->config->record = record;
     return true;
 }
@@ -315,7 +316,18 @@ bool UsbTestbed::updateFaults(DeviceId id, const std::function<void(Faults&)>& c
     const Impl::Device* device = impl_->find(id);
     if (!device) return false;
     std::lock_guard configLock(device->config->mutex);
+    const Faults before = device->config->faults;
     change(device->config->faults);
+    device->config->shaper.faultsChanged(before, device->config->faults, Clock::now());
+    return true;
+}
+
+bool UsbTestbed::setAnswerScript(DeviceId id, std::vector<ScriptedAnswer> script) {
+    std::lock_guard lock(impl_->mutex);
+    const Impl::Device* device = impl_->find(id);
+    if (!device) return false;
+    std::lock_guard configLock(device->config->mutex);
+    device->config->shaper.setScript(std::deque<ScriptedAnswer>(script.begin(), script.end()));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "boardemu/record.h"
+#include "sensor_words.h"
 
 namespace boardsim {
 
@@ -31,6 +32,13 @@ const char* const kHelpText =
     "  --unplugged            start unplugged (plug it in with the control command \"plug\")\n"
     "  --follow-mouse         the software board: aims where the mouse pointer of $DISPLAY is\n"
     "                         (for the game's 1280 x 720 screen); the left button fires\n"
+    "  --noise DEG[,P,R]      Gaussian noise on the angles (standard deviation, degrees)\n"
+    "  --drift DEG[,P,R]      the angles drift by so many degrees per minute\n"
+    "  --glitch N:MODE        every Nth request is answered with MODE: none (time-out),\n"
+    "                         stall, garbled (rejected by a parser) or short:LEN\n"
+    "  --bounce-fire MS       the fire flag bounces for MS ms after each change\n"
+    "  --bounce-shot MS       the same for the shot flag\n"
+
     "Other devices:\n"
     "  --device VID:PID[@PATH]  one more device on the board's bus (hex IDs; repeatable);\n"
     "                         16c0:05dc makes a second board. libusb lists devices in the\n"
@@ -43,7 +51,8 @@ const char* const kHelpText =
     "Control commands: record TEXT | aim YAW PITCH [ROLL] | fire on|off | shot on|off |\n"
     "  delay MS | answer normal|none|stall|short N | claim ok|busy | driver NAME|none |\n"
     "  driver-query ok|fail | detach ok|fail | node normal|missing|denied | unplug | plug |\n"
-    "  device N\n"
+    "  device N | noise DEG [P R] | drift DEG [P R] | glitch N MODE [LEN] | glitch off |\n"
+    "  bounce fire|shot MS\n"
     "Signals SIGINT, SIGTERM and SIGHUP sent to boardsim are passed on to COMMAND.\n";
 
 namespace {
@@ -75,6 +84,16 @@ bool parseExtraDevice(const std::string& text, ExtraDevice& device) {
         return false;
     }
     return true;
+}
+
+// "a,b,c" -> {"a", "b", "c"}; empty parts are kept (and then refused).
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start));
+    return parts;
 }
 
 }  // namespace
@@ -112,7 +131,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         {"--help", [](Options& o) { o.help = true; }},
     };
     const std::vector<std::string> withValue = {"--record", "--delay", "--short", "--kernel-driver", "--bus",
-                                                "--port", "--device", "--control", "--log"};
+                                                "--port", "--device", "--control", "--log", "--noise",
+                                                "--drift", "--glitch", "--bounce-fire", "--bounce-shot"};
 
     std::size_t i = 0;
     for (; i < arguments.size(); ++i) {
@@ -168,6 +188,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
             options.controlPath = value;
         } else if (argument == "--log") {
             options.logPath = value;
+        } else if (argument == "--noise" || argument == "--drift") {
+            auto angles = parseAngles(splitAt(value, ','), argument == "--noise");
+            if (!angles) return error = "bad " + argument + " " + value, std::nullopt;
+            (argument == "--noise" ? faults.noise : faults.drift) = *angles;
+        } else if (argument == "--glitch") {
+            if (!parseGlitch(splitAt(value, ':'), faults)) return error = "bad --glitch " + value, std::nullopt;
+        } else if (argument == "--bounce-fire" || argument == "--bounce-shot") {
+            const std::string flag = argument == "--bounce-fire" ? "fire" : "shot";
+            if (!parseBounce({flag, value}, faults)) return error = "bad " + argument + " " + value, std::nullopt;
         }
     }
     options.command.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());

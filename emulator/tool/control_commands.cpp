@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "sensor_words.h"
+
 namespace boardsim {
 namespace {
 
@@ -51,6 +53,10 @@ const ControlCommands::Command ControlCommands::kCommands[] = {
     {"unplug", 0, 0, &ControlCommands::unplug},
     {"plug", 0, 0, &ControlCommands::plug},
     {"device", 1, 1, &ControlCommands::device},
+    {"noise", 1, 3, &ControlCommands::noise},
+    {"drift", 1, 3, &ControlCommands::drift},
+    {"glitch", 1, 3, &ControlCommands::glitch},
+    {"bounce", 2, 2, &ControlCommands::bounce},
 };
 
 ControlCommands::ControlCommands(boardemu::UsbTestbed& testbed, std::vector<boardemu::DeviceId> devices)
@@ -184,6 +190,41 @@ std::string ControlCommands::device(const Arguments& args, std::string_view) {
     if (!parseCount(args[0], number) || number < 1 || static_cast<std::size_t>(number) > devices_.size())
         return "device takes a number from 1 to " + std::to_string(devices_.size());
     current_ = static_cast<std::size_t>(number - 1);
+    return "";
+}
+
+std::string ControlCommands::noise(const Arguments& args, std::string_view) {
+    const auto angles = parseAngles(args, true);
+    if (!angles) return "noise DEG or noise YAW PITCH ROLL (degrees, not negative)";
+    testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) { faults.noise = *angles; });
+    return "";
+}
+
+std::string ControlCommands::drift(const Arguments& args, std::string_view) {
+    const auto angles = parseAngles(args, false);
+    if (!angles) return "drift DEG or drift YAW PITCH ROLL (degrees per minute)";
+    testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) { faults.drift = *angles; });
+    return "";
+}
+
+std::string ControlCommands::glitch(const Arguments& args, std::string_view) {
+    boardemu::Faults changed = *testbed_.faults(devices_[current_]);
+    if (!parseGlitch(args, changed)) return "glitch N none|stall|garbled|short LEN, or glitch off";
+    testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) {
+        faults.glitchEvery = changed.glitchEvery;
+        faults.glitchMode = changed.glitchMode;
+        faults.glitchShortLength = changed.glitchShortLength;
+    });
+    return "";
+}
+
+std::string ControlCommands::bounce(const Arguments& args, std::string_view) {
+    boardemu::Faults changed = *testbed_.faults(devices_[current_]);
+    if (!parseBounce(args, changed)) return "bounce fire MS or bounce shot MS";
+    testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) {
+        faults.fireBounce = changed.fireBounce;
+        faults.shotBounce = changed.shotBounce;
+    });
     return "";
 }
 

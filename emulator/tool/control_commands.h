@@ -42,6 +42,10 @@ private:
     std::string unplug(const Arguments& args, std::string_view rest);
     std::string plug(const Arguments& args, std::string_view rest);
     std::string device(const Arguments& args, std::string_view rest);
+    std::string noise(const Arguments& args, std::string_view rest);
+    std::string drift(const Arguments& args, std::string_view rest);
+    std::string glitch(const Arguments& args, std::string_view rest);
+    std::string bounce(const Arguments& args, std::string_view rest);
 
     std::string updateRecord();
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -166,6 +167,79 @@ TEST(Boardsim, AppliesItsFaultOptions) {
         ASSERT_TRUE(child->waitForExit(10s));
         EXPECT_EQ(child->standardOutput(), c.output);
     }
+}
+
+class BoardsimBadSensorOption : public BoardsimBadUse {};
+
+TEST_P(BoardsimBadSensorOption, GivesOneUsageLineAndStatusTwo) {
+    std::vector<std::string> arguments = GetParam().arguments;
+    arguments.insert(arguments.end(), {"--", "true"});
+    auto child = boardsim(arguments);
+    const auto status = child->waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 2);
+    const std::string error = child->standardError();
+    EXPECT_EQ(error.rfind("boardsim: bad ", 0), 0u) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BoardsimBadSensorOption,
+    testing::Values(BadUse{"NegativeNoise", {"--noise", "-1"}}, BadUse{"TwoNoiseValues", {"--noise", "1,2"}},
+                    BadUse{"DriftNotANumber", {"--drift", "fast"}}, BadUse{"GlitchEveryZero", {"--glitch", "0:none"}},
+                    BadUse{"GlitchUnknownMode", {"--glitch", "5:sometimes"}},
+                    BadUse{"GlitchShortWithoutLength", {"--glitch", "5:short"}},
+                    BadUse{"BounceNotANumber", {"--bounce-fire", "long"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Boardsim, AppliesItsSensorOptions) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* output;
+    };
+    for (const Case& c : {Case{{"--glitch", "2:stall"}, "26 +000.00 +000.00 +000.00 FF\nerror -9\n26 +000.00 +000.00 +000.00 FF\n"},
+                          Case{{"--glitch", "3:short:3"}, "26 +000.00 +000.00 +000.00 FF\n26 +000.00 +000.00 +000.00 FF\n3 +00\n"},
+                          Case{{"--glitch", "1:garbled"}, "26 ?000.00 +000.00 +000.00 FF\n26 ?000.00 +000.00 +000.00 FF\n26 ?000.00 +000.00 +000.00 FF\n"},
+                          Case{{"--drift", "0,0,0", "--noise", "0"}, "26 +000.00 +000.00 +000.00 FF\n26 +000.00 +000.00 +000.00 FF\n26 +000.00 +000.00 +000.00 FF\n"}}) {
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--", USB_CLIENT_PATH, "poll", "3"});
+        SCOPED_TRACE(arguments.front() + " " + arguments[1]);
+        auto child = boardsim(arguments);
+        ASSERT_TRUE(child->waitForExit(10s));
+        EXPECT_EQ(child->standardOutput(), c.output);
+    }
+    // Noise moves the angles away from the record, but not far.
+    auto noisy = boardsim({"--noise", "0.5,0,0", "--", USB_CLIENT_PATH, "poll", "20"});
+    ASSERT_TRUE(noisy->waitForExit(10s));
+    const std::string output = noisy->standardOutput();
+    EXPECT_NE(output.find("26 -000."), std::string::npos) << output;
+    EXPECT_NE(output.find("26 +000."), std::string::npos) << output;
+    EXPECT_EQ(output.find("+000.00 FF"), output.find("+000.00 FF")) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 20);
+}
+
+TEST(Boardsim, TakesSensorCommands) {
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("control");
+    // The sensor commands are taken, the refused ones change nothing, and the board still reaches the record.
+    auto child = boardsim({"--record", "+009.00 +000.00 +000.00 FF", "--control", fifo, "--", USB_CLIENT_PATH,
+                           "wait-for", "+000.00 +000.00 +000.00 FF", "10000"});
+    ASSERT_TRUE(sendControl(fifo, "noise 1 1"));        // refused: one value or three
+    ASSERT_TRUE(sendControl(fifo, "glitch 5 sometimes"));  // refused
+    ASSERT_TRUE(sendControl(fifo, "bounce trigger 5"));    // refused
+    ASSERT_TRUE(sendControl(fifo, "aim 5 5 5"));
+    ASSERT_TRUE(sendControl(fifo, "noise 0 0 0"));
+    ASSERT_TRUE(sendControl(fifo, "glitch 2 garbled"));
+    ASSERT_TRUE(sendControl(fifo, "bounce fire 10"));
+    ASSERT_TRUE(sendControl(fifo, "aim 0 0 0"));
+    const auto status = child->waitForExit(15s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 0) << child->standardError();
+    const std::string errors = child->standardError();
+    for (const char* reason : {"boardsim: control: noise DEG or noise YAW PITCH ROLL",
+                               "boardsim: control: glitch N none|stall|garbled|short LEN, or glitch off",
+                               "boardsim: control: bounce fire MS or bounce shot MS"})
+        EXPECT_NE(errors.find(reason), std::string::npos) << errors;
 }
 
 TEST(Boardsim, TakesCommandsWhileTheCommandRunsAndLogsEvents) {

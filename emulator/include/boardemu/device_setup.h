@@ -24,6 +24,14 @@ enum class AnswerMode {
     None,    // never answered: libusb times the transfer out and discards it
     Short,   // only the first `shortLength` bytes (and never more than wLength)
     Stall,   // the request stalls (URB status -EPIPE)
+    Garbled, // the whole record, its first byte not a sign: a parser rejects it
+};
+
+// Yaw, pitch and roll, in the record's order.
+struct Angles {
+    double yaw = 0.0;
+    double pitch = 0.0;
+    double roll = 0.0;
 };
 
 // What the device node looks like to the program that opens it.
@@ -46,6 +54,34 @@ struct Faults {
     std::string kernelDriver;
     bool driverQueryFails = false;  // GETDRIVER fails with EIO (libusb: LIBUSB_ERROR_OTHER)
     bool detachFails = false;       // USBDEVFS_DISCONNECT fails with EPERM
+
+    // What a real sensor adds to the angles of a well-formed record, at the
+    // moment each answer is made (a malformed record is answered as it is):
+    Angles noise;  // standard deviation of Gaussian noise, degrees, drawn per answer
+    // Degrees per minute. The offset grows from the moment the drift is set
+    // or changed (a change starts again from zero; 0 removes it).
+    Angles drift;
+
+    // Every Nth record request of the device (0: none) is answered with
+    // `glitchMode` instead (and `glitchShortLength` for AnswerMode::Short).
+    unsigned glitchEvery = 0;
+    AnswerMode glitchMode = AnswerMode::None;
+    std::size_t glitchShortLength = 0;
+
+    // Contact bounce: for this long after the record's fire (byte 25) or
+    // shot (byte 24) flag changes, the flag alternates between its old and
+    // its new value from one answer to the next.
+    std::chrono::milliseconds fireBounce{0};
+    std::chrono::milliseconds shotBounce{0};
+};
+
+// One answer of a script (UsbTestbed::setAnswerScript): the record requests
+// of the board consume a script's answers in order, one each.
+struct ScriptedAnswer {
+    AnswerMode mode = AnswerMode::Normal;
+    std::size_t shortLength = 0;            // for AnswerMode::Short
+    std::chrono::milliseconds delay{0};     // how late it comes
+    Record record = centredRecord();
 };
 
 // One emulated USB device. The defaults describe the board on bus 1 behind

@@ -30,6 +30,10 @@ struct RecordFields {
 Record formatRecord(const RecordFields& fields);
 Record formatRecord(double yaw, double pitch, double roll, bool shotEnabled, bool firePressed);
 
+// The fields of a well-formed record (each angle "sDDD.DD" with s '+' or
+// '-', flags 'T' or anything else); nothing for any other bytes.
+std::optional<RecordFields> parseRecord(const Record& record);
+
 // "+000.00 +000.00 +000.00 FF": centred, both flags clear.
 Record centredRecord();
 

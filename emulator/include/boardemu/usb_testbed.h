@@ -94,6 +94,12 @@ public:
     bool updateFaults(DeviceId device, const std::function<void(Faults&)>& change);
     std::optional<Faults> faults(DeviceId device) const;
 
+    // The board's next record requests are answered by `script`, one answer
+    // each, in order, before the faults and the record take over again
+    // (the faults' noise, drift and bounce still apply). Replaces a script
+    // not yet used up.
+    bool setAnswerScript(DeviceId device, std::vector<ScriptedAnswer> script);
+
     std::optional<DeviceInfo> info(DeviceId device) const;
     std::vector<DeviceId> devices() const;  // in the order they were added
 
