@@ -9,7 +9,7 @@ packages=(
   liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
   fonts-wine
   libumockdev-dev libumockdev0 umockdev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev
   xvfb x11-apps xdotool imagemagick libx11-dev libxtst-dev libpng-dev
   clang libclang-rt-14-dev clang-tidy
   x11-utils procps

@@ -1,20 +1,24 @@
-// How often the background reader asks a board that answers at once, from
-// the emulated board's request log, next to the bound it is built to keep:
-// one request per 5 ms pause plus the transfer's own time. Also the cost of
-// one copyLatest while the reader runs. Prints figures; asserts nothing.
+// The board link against an emulated board that answers at once: the time of
+// one synchronous poll, the cost of one copyLatest while the background
+// reader runs, and the reader's request rate over a window of seconds from
+// the emulated board's request log, next to the bound it is built to keep
+// (one request per 5 ms pause plus the transfer's own time). Prints figures;
+// asserts nothing.
 //
-//   reader_benchmark [seconds]      (default 3)
+//   reader_benchmark [--benchmark_...]      (Google Benchmark's options)
 //
 // Runs the emulated board in-process, so it needs the umockdev preload; it
-// restarts itself under it when started without.
+// restarts itself under it when started without. Each benchmark makes its
+// own testbed (one may exist at a time).
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "boardemu/usb_testbed.h"
 #include "kestova_usb_device.h"
@@ -27,6 +31,17 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr double kPauseMs = 5.0;
 
+// One emulated board, found and opened as the game does. Members go in
+// reverse: the device, then libusb, then the testbed that answered them.
+struct OpenedBoard {
+    OpenedBoard() {
+        if (testbed.addBoard() != boardemu::kNoDevice) context.findBoard(device);
+    }
+    boardemu::UsbTestbed testbed;
+    UsbContext context;
+    std::unique_ptr<KestovaUsbDevice> device;
+};
+
 double percentile(std::vector<double> values, double fraction) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
@@ -35,12 +50,12 @@ double percentile(std::vector<double> values, double fraction) {
 }
 
 // Time stamps of the board's vendor requests between `from` and `to`.
-std::vector<Clock::time_point> requestTimes(const boardemu::UsbTestbed& testbed,
-                                            Clock::time_point from, Clock::time_point to) {
+std::vector<Clock::time_point> requestTimes(const boardemu::UsbTestbed& testbed, Clock::time_point from,
+                                            Clock::time_point to) {
     std::vector<Clock::time_point> times;
     for (const auto& event : testbed.events().snapshot())
-        if (event.kind == boardemu::EventKind::Request && event.setup.request == 123 &&
-            event.time >= from && event.time < to)
+        if (event.kind == boardemu::EventKind::Request && event.setup.request == 123 && event.time >= from &&
+            event.time < to)
             times.push_back(event.time);
     return times;
 }
@@ -53,16 +68,61 @@ double meanPollMs(KestovaUsbDevice& device, int polls) {
     return Milliseconds(Clock::now() - start).count() / polls;
 }
 
-// Mean duration of one copyLatest while the reader publishes.
-double meanCopyNs(KestovaUsbDevice& device, int copies) {
+void poll(benchmark::State& state) {
+    OpenedBoard board;
+    if (!board.device) return state.SkipWithError("the emulated board was not found");
     std::uint8_t buffer[64] = {};
-    int copied = 0;
-    const auto start = Clock::now();
-    for (int i = 0; i < copies; ++i) copied += device.copyLatest(buffer) ? 1 : 0;
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    if (copied != copies) std::printf("  (only %d of %d copies held a record)\n", copied, copies);
-    return ns / copies;
+    for (auto _ : state) {
+        board.device->poll(buffer);
+        benchmark::DoNotOptimize(buffer);
+    }
 }
+BENCHMARK(poll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void copyLatestWhileReading(benchmark::State& state) {
+    OpenedBoard board;
+    if (!board.device || !board.device->startReader()) return state.SkipWithError("no reader");
+    std::uint8_t buffer[64] = {};
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!board.device->copyLatest(buffer) && Clock::now() < deadline) std::this_thread::yield();
+    std::int64_t empty = 0;
+    for (auto _ : state) {
+        if (!board.device->copyLatest(buffer)) ++empty;
+        benchmark::DoNotOptimize(buffer);
+    }
+    board.device->stopReader();
+    state.counters["without_record"] = static_cast<double>(empty);
+}
+BENCHMARK(copyLatestWhileReading);
+
+// One run of the reader over state.range(0) seconds.
+void readerRequests(benchmark::State& state) {
+    OpenedBoard board;
+    if (!board.device) return state.SkipWithError("the emulated board was not found");
+    const double transferMs = meanPollMs(*board.device, 100);
+    Clock::time_point start;
+    Clock::time_point end;
+    for (auto _ : state) {
+        start = Clock::now();
+        board.device->startReader();
+        std::this_thread::sleep_for(std::chrono::seconds(state.range(0)));
+        end = Clock::now();
+        board.device->stopReader();
+    }
+    const auto times = requestTimes(board.testbed, start, end);
+    std::vector<double> gapsMs;
+    for (std::size_t i = 1; i < times.size(); ++i) gapsMs.push_back(Milliseconds(times[i] - times[i - 1]).count());
+    const auto shortGaps = std::count_if(gapsMs.begin(), gapsMs.end(), [](double g) { return g < kPauseMs; });
+
+    state.counters["requests_per_s"] = static_cast<double>(times.size()) * 1000.0 / Milliseconds(end - start).count();
+    state.counters["bound_per_s"] = 1000.0 / (kPauseMs + transferMs);
+    state.counters["gap_min_ms"] = percentile(gapsMs, 0.0);
+    state.counters["gap_median_ms"] = percentile(gapsMs, 0.5);
+    state.counters["gap_p99_ms"] = percentile(gapsMs, 0.99);
+    state.counters["gap_max_ms"] = percentile(gapsMs, 1.0);
+    state.counters["gaps_under_5ms"] = static_cast<double>(shortGaps);
+}
+BENCHMARK(readerRequests)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -72,50 +132,9 @@ int main(int argc, char** argv) {
         std::fputs("reader_benchmark: cannot run under the umockdev preload\n", stderr);
         return 1;
     }
-    const double seconds = argc > 1 ? std::max(0.5, std::atof(argv[1])) : 3.0;
-
-    boardemu::UsbTestbed testbed;
-    if (testbed.addBoard() == boardemu::kNoDevice) {
-        std::fprintf(stderr, "reader_benchmark: %s\n", testbed.error().c_str());
-        return 1;
-    }
-    UsbContext context;
-    std::unique_ptr<KestovaUsbDevice> device;
-    if (!context.findBoard(device)) {
-        std::fputs("reader_benchmark: the emulated board was not found\n", stderr);
-        return 1;
-    }
-
-    constexpr int kPolls = 500;
-    const double transferMs = meanPollMs(*device, kPolls);
-
-    const auto readerStart = Clock::now();
-    device->startReader();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const auto windowEnd = Clock::now();
-    const double elapsedMs = Milliseconds(windowEnd - readerStart).count();
-    constexpr int kCopies = 1'000'000;
-    const double copyNs = meanCopyNs(*device, kCopies);
-    device->stopReader();
-
-    const auto times = requestTimes(testbed, readerStart, windowEnd);
-    std::vector<double> gapsMs;
-    for (std::size_t i = 1; i < times.size(); ++i)
-        gapsMs.push_back(Milliseconds(times[i] - times[i - 1]).count());
-
-    const double rate = static_cast<double>(times.size()) * 1000.0 / elapsedMs;
-    const double bound = 1000.0 / (kPauseMs + transferMs);
-    std::printf("Background reader, emulated board answering at once\n");
-    std::printf("  synchronous transfer (poll):   %.3f ms mean over %d polls\n", transferMs, kPolls);
-    std::printf("  reader requests:               %zu in %.2f s = %.1f per second\n", times.size(),
-                elapsedMs / 1000.0, rate);
-    std::printf("  bound, 1 per (5 ms + transfer): %.1f per second\n", bound);
-    std::printf("  gap between requests:          min %.3f  median %.3f  p99 %.3f  max %.3f ms\n",
-                percentile(gapsMs, 0.0), percentile(gapsMs, 0.5), percentile(gapsMs, 0.99),
-                percentile(gapsMs, 1.0));
-    std::printf("  gaps shorter than 5 ms:        %zu\n",
-                static_cast<std::size_t>(std::count_if(gapsMs.begin(), gapsMs.end(),
-                                                       [](double g) { return g < kPauseMs; })));
-    std::printf("  copyLatest with reader running: %.0f ns per copy (%d copies)\n", copyNs, kCopies);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }
