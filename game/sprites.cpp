@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "image_file.h"
+
 namespace {
 
 // Loads `path`; on success also reports the image's own size.
 BitmapHandle loadImage(const char* path, std::int32_t& imageWidth, std::int32_t& imageHeight) {
-    BitmapHandle image(al_load_bitmap(path));
+    BitmapHandle image = loadPngImage(path);
     if (image) {
         imageWidth = al_get_bitmap_width(image.get());
         imageHeight = al_get_bitmap_height(image.get());

@@ -1,10 +1,8 @@
 // Without target.png every target the game makes says so, once per
 // calibration frame, and the game goes on without the picture.
-#include <unistd.h>
-
 #include <filesystem>
 
-#include "game_paths.h"
+#include "asset_copy.h"
 #include "game_test.h"
 #include "game_texts.h"
 #include "player.h"
@@ -13,36 +11,12 @@ namespace {
 
 constexpr const char* kTargetMissing = "Cannot load Target with path: target.png";
 
-// A copy of the game's asset directory without one file; removed on destruction.
-class AssetsWithout {
-public:
-    explicit AssetsWithout(const std::string& missing) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gallery-assets-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) return;
-        dir_ = pattern;
-        for (const auto& entry : std::filesystem::directory_iterator(gameAssetDir())) {
-            const std::string name = entry.path().filename().string();
-            if (entry.is_regular_file() && name != missing) std::filesystem::copy_file(entry.path(), dir_ / name);
-        }
-    }
-    ~AssetsWithout() {
-        std::error_code ignored;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
-    }
-    AssetsWithout(const AssetsWithout&) = delete;
-    AssetsWithout& operator=(const AssetsWithout&) = delete;
-
-    const std::filesystem::path& dir() const { return dir_; }
-
-private:
-    std::filesystem::path dir_;
-};
-
 using MissingAssetTest = GameTest;
 
 TEST_F(MissingAssetTest, WithoutTargetPictureEachFrameSaysSoAndCalibrationGoesOn) {
-    AssetsWithout assets("target.png");
+    AssetCopy assets;
     ASSERT_FALSE(assets.dir().empty());
+    ASSERT_TRUE(assets.remove("target.png"));
     ASSERT_FALSE(std::filesystem::exists(assets.dir() / "target.png"));
     GameRunOptions options;
     options.workingDirectory = assets.dir();
