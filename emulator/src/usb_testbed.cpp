@@ -71,7 +71,9 @@ struct UsbTestbed::Impl {
     Clock::time_point origin = Clock::now();
     std::shared_ptr<EventLog> log = std::make_shared<EventLog>();
     std::vector<std::shared_ptr<PluggedDevice>> retired;  // earlier plugs, kept for their open connections
-    std::uint8_t highestNumber[256] = {};                   // per bus: numbers are never given out twice
+    // Per bus: where the search for a free device number starts, as Linux
+    // does (round robin over 2..127, skipping the numbers in use).
+    std::uint8_t nextNumber[256] = {};
 
     // Guards `devices` for the getters that any thread may call; the owning
     // thread alone changes it.
@@ -111,11 +113,28 @@ const UsbTestbed::Impl::Device* UsbTestbed::Impl::find(DeviceId id) const {
     return const_cast<Impl*>(this)->find(id);
 }
 
+namespace {
+// 1 is the root hub's number on a real bus.
+constexpr std::uint8_t kFirstDeviceNumber = 2;
+constexpr std::uint8_t kLastDeviceNumber = 127;
+
+std::uint8_t numberAfter(std::uint8_t number) {
+    return number >= kLastDeviceNumber ? kFirstDeviceNumber : static_cast<std::uint8_t>(number + 1);
+}
+}  // namespace
+
 std::uint8_t UsbTestbed::Impl::nextDeviceNumber(std::uint8_t bus) {
-    std::uint8_t& highest = highestNumber[bus];
-    if (highest < 1) highest = 1;  // 1 is the root hub's number on a real bus
-    if (highest == 127) return 0;
-    return ++highest;
+    std::uint8_t& next = nextNumber[bus];
+    if (next < kFirstDeviceNumber) next = kFirstDeviceNumber;
+    for (int tries = kFirstDeviceNumber; tries <= kLastDeviceNumber; ++tries) {
+        const std::uint8_t candidate = next;
+        next = numberAfter(next);
+        const bool taken = std::any_of(devices.begin(), devices.end(), [&](const Device& d) {
+            return d.plugged && d.setup.busNumber == bus && d.deviceNumber == candidate;
+        });
+        if (!taken) return candidate;
+    }
+    return 0;
 }
 
 bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
@@ -128,7 +147,8 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
             return fail("device number " + std::to_string(deviceNumber) + " is taken on bus " + std::to_string(bus));
     }
     if (deviceNumber == 0 || deviceNumber > 127) return fail("no free device number on bus " + std::to_string(bus));
-    highestNumber[bus] = std::max(highestNumber[bus], deviceNumber);
+    // A number given by the caller moves the search on as if handed out here.
+    if (deviceNumber >= nextNumber[bus]) nextNumber[bus] = numberAfter(deviceNumber);
 
     const std::string node = nodePath(bus, deviceNumber);
     const std::string nodeFile = rootDir + node;

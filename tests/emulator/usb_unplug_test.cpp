@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,40 @@ TEST_F(BoardUnplug, ThenPlugGivesANewDeviceNumberThatWorks) {
     const std::vector<ListedDevice> listed = listDevices(usb->get());
     ASSERT_EQ(listed.size(), 1u) << describe(listed);
     EXPECT_EQ(listed[0].address, after);
+    libusb_device_handle* again = openFirst(usb->get(), 0x16c0, 0x05dc);
+    ASSERT_NE(again, nullptr);
+    unsigned char buffer[26];
+    EXPECT_EQ(libusb_control_transfer(again, 0xc0, 123, 0, 0, buffer, 26, 500), 26);
+    libusb_close(again);
+}
+
+// As on Linux, a bus hands out the numbers after the last one given, 2 to
+// 127 (1 is the root hub's), and then the freed ones again; a plugged
+// device keeps its number.
+TEST_F(BoardUnplug, AndPlugAgainAndAgainReusesFreedDeviceNumbers) {
+    boardemu::DeviceSetup other;
+    other.vendorId = 0x1234;
+    other.productId = 0x5678;
+    other.portPath = {2};
+    const boardemu::DeviceId keeper = testbed.addDevice(other);
+    ASSERT_NE(keeper, boardemu::kNoDevice) << testbed.error();
+    const int kept = testbed.info(keeper)->deviceNumber;
+
+    std::set<int> given;
+    int previous = testbed.info(board)->deviceNumber;
+    for (int plug = 1; plug <= 300; ++plug) {
+        ASSERT_TRUE(testbed.unplug(board)) << testbed.error();
+        ASSERT_TRUE(testbed.plug(board)) << "plug " << plug << ": " << testbed.error();
+        const int number = testbed.info(board)->deviceNumber;
+        ASSERT_NE(number, previous) << "plug " << plug;
+        ASSERT_NE(number, kept) << "plug " << plug;
+        ASSERT_GE(number, 2);
+        ASSERT_LE(number, 127);
+        given.insert(number);
+        previous = number;
+    }
+    EXPECT_EQ(given.size(), 125u);  // every number but the root hub's and the keeper's
+
     libusb_device_handle* again = openFirst(usb->get(), 0x16c0, 0x05dc);
     ASSERT_NE(again, nullptr);
     unsigned char buffer[26];

@@ -76,7 +76,8 @@ public:
     // sysfs and /dev. False when the device is unknown or already unplugged.
     bool unplug(DeviceId device);
     // Plugs an unplugged device in again at the same place with a new device
-    // number, its record and faults kept, the kernel driver of its faults
+    // number (as on Linux, the next free one after the last given, going
+    // round 2 to 127, so freed numbers come back), its record and faults kept, the kernel driver of its faults
     // bound again, no interface claimed. False when unknown or plugged.
     bool plug(DeviceId device);
 
