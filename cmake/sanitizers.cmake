@@ -33,4 +33,24 @@ if(GALLERY_SANITIZE)
     add_compile_options(-Wno-maybe-uninitialized)
   endif()
   message(STATUS "Sanitizers: ${GALLERY_SANITIZE}")
+
+  # Leak checks: every program keeps Mesa's DRI driver loaded to its end, so
+  # that what the driver leaves is named and suppressed like any other
+  # library's (sanitizers/keep_gl_driver_loaded.cpp says why).
+  if("address" IN_LIST gallery_sanitizers OR "leak" IN_LIST gallery_sanitizers)
+    find_library(GALLERY_GL_DRIVER NAMES swrast_dri.so PATH_SUFFIXES dri
+      DOC "Mesa's software DRI driver, which leak-checked programs keep loaded")
+    if(NOT GALLERY_GL_DRIVER)
+      message(FATAL_ERROR "GALLERY_SANITIZE: Mesa's swrast_dri.so not found "
+        "(Debian: libgl1-mesa-dri; or set GALLERY_GL_DRIVER to its path): the leak "
+        "check needs it to name what Mesa leaves")
+    endif()
+    add_library(keep_gl_driver_loaded OBJECT
+      ${CMAKE_CURRENT_LIST_DIR}/../sanitizers/keep_gl_driver_loaded.cpp)
+    target_compile_definitions(keep_gl_driver_loaded PRIVATE
+      GALLERY_GL_DRIVER="${GALLERY_GL_DRIVER}")
+    target_link_libraries(keep_gl_driver_loaded PUBLIC ${CMAKE_DL_LIBS})
+    link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:keep_gl_driver_loaded>")
+    message(STATUS "Sanitizers: programs keep ${GALLERY_GL_DRIVER} loaded")
+  endif()
 endif()

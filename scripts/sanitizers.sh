@@ -19,7 +19,9 @@
 # for a path with directories the runtimes call stat and mkdir while they
 # start, ahead of the umockdev preload's own start, which then crashes (ASan)
 # or stops emulating (TSan).
-# Suppressions (sanitizers/*.supp) cover third-party libraries only.
+# Suppressions (sanitizers/*.supp) cover third-party libraries only. After
+# the AddressSanitizer suite, a program with a leak planted on purpose shows
+# that the leak check still reports a leak of the project's own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -38,42 +40,78 @@ suppressions() {
 
 report_name=sanitizer-report
 
-# True when a report holds nothing but indirect leaks whose allocation stacks
-# lie wholly in libraries unloaded before the leak check ("<unknown module>").
-# Suppressions cannot name such a library, and the project dlopens nothing:
-# these are Mesa's swrast driver, which libGLX_mesa unloads when Allegro
-# closes the display at exit, leaving a few blocks that only point at each
-# other (the rest of Mesa's leak is in sanitizers/lsan.supp).
-only_unloaded_library_leaks() {
-  awk '
-    /ERROR: / && !/ERROR: LeakSanitizer: detected memory leaks/ { other = 1 }
-    /runtime error:/ || /^Direct leak of/ { other = 1 }
-    /^Indirect leak of/ { leaks++ }
-    /^ *#[1-9][0-9]* / && !/\(<unknown module>\)/ { other = 1 }
-    END { exit !(leaks > 0 && !other) }
-  ' "$1"
-}
-
-# Fails when any instrumented process left a report in the build tree.
+# Fails when any instrumented process left a report under the folder, and
+# prints the reports. Nothing is set aside here: what third-party libraries
+# leave is for the suppressions to name, and leak-checked programs keep
+# Mesa's driver loaded so that they can (sanitizers/keep_gl_driver_loaded.cpp).
 check_reports() {
-  local build=$1 name=$2
-  local reports=() failing=0 unloaded=0
-  mapfile -t reports < <(find "$build" -name "$report_name.*" -type f)
+  local dir=$1 name=$2
+  local reports=()
+  mapfile -t reports < <(find "$dir" -name "$report_name.*" -type f)
+  [ ${#reports[@]} -gt 0 ] || return 0
   for report in "${reports[@]}"; do
-    if only_unloaded_library_leaks "$report"; then
-      unloaded=$((unloaded + 1))
-      continue
-    fi
     echo "===== $report"
     cat "$report"
-    failing=$((failing + 1))
   done
-  [ "$unloaded" -eq 0 ] ||
-    echo "sanitizers: $name: $unloaded report(s) of indirect leaks inside unloaded libraries set aside"
-  if [ "$failing" -gt 0 ]; then
-    echo "sanitizers: $name FAILED: $failing report(s) above"
+  if grep -q -F '(<unknown module>)' "${reports[@]}"; then
+    echo "sanitizers: $name: '<unknown module>' frames are in a library unloaded before the" \
+      "check, which suppressions cannot name (see sanitizers/keep_gl_driver_loaded.cpp)"
+  fi
+  echo "sanitizers: $name FAILED: ${#reports[@]} report(s) above"
+  return 1
+}
+
+# Shows that the leak check still bites, with the options the suite ran
+# with: tests/leak_check's program opens and closes a display as gallery does
+# (Mesa's driver in the process) and must pass the check; with --leak it also
+# loses a block of its own, and must fail it with that block the only one
+# reported.
+prove_leak_check() {
+  local build=$1 proof=$1/leak-check-proof
+  local program=$build/tests/leak_check/planted_leak
+  cmake --build "$build" --target planted_leak >/dev/null || return 1
+  rm -rf "$proof"
+  mkdir -p "$proof/display-only" "$proof/planted"
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$proof/display" 2>"$proof/xvfb.log" &
+  local xvfb=$! status=0
+  for _ in $(seq 100); do
+    [ -s "$proof/display" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$proof/display" ]; then
+    echo "sanitizers: leak check proof: Xvfb did not start"
+    cat "$proof/xvfb.log"
+    status=1
+  else
+    export DISPLAY=":$(cat "$proof/display")"
+    (cd "$proof/display-only" && timeout 60 "$program") &&
+      (cd "$proof/planted" && timeout 60 "$program" --leak) || {
+        echo "sanitizers: leak check proof: $program failed"
+        status=1
+      }
+    unset DISPLAY
+  fi
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  [ "$status" -eq 0 ] || return 1
+
+  if ! check_reports "$proof/display-only" "display alone" >"$proof/display-only.txt"; then
+    cat "$proof/display-only.txt"
+    echo "sanitizers: leak check proof FAILED: a display alone was reported"
     return 1
   fi
+  if check_reports "$proof/planted" "planted leak" >"$proof/planted.txt"; then
+    echo "sanitizers: leak check proof FAILED: the planted leak passed the check"
+    return 1
+  fi
+  if ! grep -q ' in plantLeak ' "$proof/planted.txt" ||
+     [ "$(grep -c -E '^(Direct|Indirect) leak of' "$proof/planted.txt")" -ne 1 ]; then
+    cat "$proof/planted.txt"
+    echo "sanitizers: leak check proof FAILED: not the planted leak alone reported"
+    return 1
+  fi
+  rm -rf "$proof"
+  echo "sanitizers: leak check proof: a planted leak fails the check, Mesa's blocks do not"
 }
 
 run_asan() {
@@ -85,8 +123,7 @@ run_asan() {
   # runtime in the emulated board's children, which ASan would refuse.
   # Errors abort the process (a test sees it crash). A leak report does not
   # change the exit status (LSan exitcode=0): the report file fails the suite
-  # instead, after the check above has set aside what suppressions cannot
-  # name, and a test that expects a program to end with status 0 is judged
+  # instead, and a test that expects a program to end with status 0 is judged
   # on the program alone.
   export ASAN_OPTIONS="verify_asan_link_order=0:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$report_name$(suppressions asan)"
   export LSAN_OPTIONS="exitcode=0:print_suppressions=0$(suppressions lsan)"
@@ -96,6 +133,7 @@ run_asan() {
   local status=0
   ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900 --no-tests=error || status=$?
   check_reports "$build" "AddressSanitizer + UBSan" || status=1
+  prove_leak_check "$build" || status=1
   unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
   return "$status"
 }
