@@ -13,6 +13,7 @@ packages=(
   xvfb x11-apps xdotool imagemagick libx11-dev libxtst-dev libpng-dev
   clang libclang-rt-14-dev clang-tidy
   x11-utils procps
+  libgl1-mesa-dri  # Mesa's software GL driver, which sanitizer builds keep loaded
 )
 
 sudo_cmd=()
@@ -30,6 +31,16 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# apt's own output (a few lines for every package) goes to a log, shown only
+# when it fails. env: sudo does not pass DEBIAN_FRONTEND on.
+echo "install-deps: installing ${missing[*]}"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+apt=("${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq -o Dpkg::Use-Pty=0)
+if ! { "${apt[@]}" update && "${apt[@]}" install -y --no-install-recommends "${missing[@]}"; } \
+  >"$log" 2>&1 </dev/null; then
+  cat "$log"
+  echo "install-deps: apt-get failed (its output above)"
+  exit 1
+fi
+echo "install-deps: installed ${#missing[@]} package(s)"
