@@ -9,6 +9,8 @@
 
 #include <allegro5/allegro.h>
 
+#include "allegro_handles.h"
+
 namespace {
 
 // Where the block's last pointer goes: a store the compiler must keep.
@@ -30,14 +32,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     al_set_new_display_flags(ALLEGRO_FULLSCREEN);
-    ALLEGRO_DISPLAY* display = al_create_display(1280, 720);
-    if (display == nullptr) {
-        std::puts("Cannot create display.");
-        return 1;
+    {
+        DisplayHandle display(al_create_display(1280, 720));
+        if (!display) {
+            std::puts("Cannot create display.");
+            return 1;
+        }
+        al_clear_to_color(al_map_rgb(255, 255, 255));
+        al_flip_display();
     }
-    al_clear_to_color(al_map_rgb(255, 255, 255));
-    al_flip_display();
-    al_destroy_display(display);
     if (leak) plantLeak();
     return 0;
 }
