@@ -6,7 +6,6 @@
 #include <array>
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include <allegro5/allegro_font.h>
 
@@ -56,17 +55,19 @@ void calibrationScene() {
 
     // Made, and "target.png" read, anew on every call; gone when it returns.
     Target stepTarget(kTargetSize, kTargetSize);
-    std::this_thread::sleep_for(kStepPause);
+    const bool playing = pauseUnlessEnded(kStepPause);
     drawStep(step, stepTarget, state);
+    if (!playing) return;  // the game ends: no poll to wait for
 
     // Only the fire flag counts here; shotEnabled matters in play only.
     if (!readBoard() || !state.reading.firePressed) return;
-    std::this_thread::sleep_for(kStepPause);
+    if (!pauseUnlessEnded(kStepPause)) return;
     if (step == 0) {
         state.centreYaw = state.reading.yaw;  // the reading that showed the press
         state.centrePitch = state.reading.pitch;
     }
     waitForFireRelease();
+    if (endRequested()) return;
 
     if (step < kPromptStep) {
         state.calibrationStep = step + 1;

@@ -1,9 +1,13 @@
 #include "game_state.h"
 
 #include <cassert>
+#include <thread>
 
 namespace {
 GameState* activeState = nullptr;
+
+using namespace std::chrono_literals;
+constexpr auto kReleasePollPeriod = 10ms;
 }  // namespace
 
 GameState::~GameState() {
@@ -38,8 +42,27 @@ bool readBoard() {
     return parseBoardRecord(state.recordBuffer, state.reading);
 }
 
+bool endRequested() {
+    EndRequests* requests = game().endRequests;
+    return requests != nullptr && requests->requested();
+}
+
+bool pauseUnlessEnded(std::chrono::milliseconds pause) {
+    EndRequests* requests = game().endRequests;
+    if (requests == nullptr) {
+        std::this_thread::sleep_for(pause);
+        return true;
+    }
+    return requests->pauseFor(pause);
+}
+
 void waitForFireRelease() {
-    while (boardConnected()) {
+    while (boardConnected() && !endRequested()) {
+        const auto pollStart = std::chrono::steady_clock::now();
         if (readBoard() && !game().reading.firePressed) return;
+        const auto spent = std::chrono::steady_clock::now() - pollStart;
+        if (spent < kReleasePollPeriod) {
+            pauseUnlessEnded(std::chrono::duration_cast<std::chrono::milliseconds>(kReleasePollPeriod - spent));
+        }
     }
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
 #include "aim_model.h"
 #include "allegro_handles.h"
 #include "board_record.h"
+#include "end_requests.h"
 #include "kestova_usb_device.h"
 #include "sprites.h"
 
@@ -49,6 +51,7 @@ struct GameState {
     Scene currentScene = nullptr;
     double centreYaw = 0.0;  // taken at the middle calibration target
     double centrePitch = 0.0;
+    EndRequests* endRequests = nullptr;  // the shell's, from the window's creation on
 };
 
 // The running game's state. Valid only while an ActiveGameState is alive.
@@ -72,7 +75,18 @@ bool boardConnected();
 // while the board is gone, and false when it goes during this poll.
 bool readBoard();
 
-// Polls without pause until a valid record shows fire released, so that one
-// press acts once; returns as well when the board goes. Each poll blocks up
-// to the board's 500 ms time-out, so a live board does not spin the CPU.
+// True once the player asked to end the game (Escape, a window close),
+// also while the shell's queue still holds older events. False before the
+// window exists.
+bool endRequested();
+
+// Blocks for `pause`, or less when the player asks to end the game
+// meanwhile; false then.
+bool pauseUnlessEnded(std::chrono::milliseconds pause);
+
+// Polls until a valid record shows fire released, so that one press acts
+// once; returns as well when the board goes or the player asks to end the
+// game. At most one poll per 10 ms: a held button or a board that answers
+// at once with nothing new (a stall, a short or malformed record) is not
+// asked thousands of times a second.
 void waitForFireRelease();

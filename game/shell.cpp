@@ -12,6 +12,7 @@
 
 #include "allegro_handles.h"
 #include "board_reconnection.h"
+#include "end_requests.h"
 #include "game_state.h"
 #include "screen_layout.h"
 #include "tick_coalescing.h"
@@ -54,8 +55,10 @@ void drawFrame(GameState& state, const BoardReconnection& reconnection) {
 
 // One frame per event, except that ticks queued directly behind a tick are
 // folded into it (see tick_coalescing.h). Returns on Escape or window close,
-// after that event's own frame.
-void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameState& state, BoardReconnection& reconnection) {
+// after that event's own frame; or after the frame in which the scene saw
+// one while it blocked, without working off the events queued before it.
+void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameState& state, BoardReconnection& reconnection,
+                  EndRequests& endRequests) {
     QueuedTicks queuedTicks(queue);
     bool running = true;
     while (running) {
@@ -76,6 +79,7 @@ void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameState& state, BoardReconnectio
         }
         reconnection.update(al_get_time());
         drawFrame(state, reconnection);
+        if (endRequests.requested()) running = false;
     }
 }
 
@@ -113,6 +117,9 @@ int runGame() {
     al_register_event_source(queue.get(), al_get_timer_event_source(timer.get()));
     al_register_event_source(queue.get(), al_get_keyboard_event_source());
     al_start_timer(timer.get());
+    // Ends before the display; the scenes reach it only while the loop runs.
+    EndRequests endRequests(display.get());
+    state.endRequests = &endRequests;
 
     state.smallFont.reset(al_load_ttf_font("tahoma.ttf", kSmallFontSize, 0));
     state.largeFont.reset(al_load_ttf_font("tahoma.ttf", kLargeFontSize, 0));
@@ -123,6 +130,7 @@ int runGame() {
     state.currentScene = calibrationScene;
 
     BoardReconnection reconnection(usb, state.board);
-    runEventLoop(queue.get(), state, reconnection);
+    runEventLoop(queue.get(), state, reconnection, endRequests);
+    state.endRequests = nullptr;
     return 0;
 }
