@@ -98,6 +98,20 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
 
 }  // namespace
 
+bool parseDelay(const std::string& text, std::chrono::milliseconds& delay) {
+    long ms = 0;
+    if (!parseNumber(text, 0, 3600000, ms)) return false;
+    delay = std::chrono::milliseconds(ms);
+    return true;
+}
+
+bool parseShortLength(const std::string& text, std::size_t& length) {
+    long bytes = 0;
+    if (!parseNumber(text, 0, 4096, bytes)) return false;
+    length = static_cast<std::size_t>(bytes);
+    return true;
+}
+
 std::optional<std::vector<std::uint8_t>> parsePortPath(const std::string& text) {
     if (text == "none") return std::vector<std::uint8_t>{};
     std::vector<std::uint8_t> path;
@@ -164,12 +178,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
             }
             options.board.record = *record;
         } else if (argument == "--delay") {
-            if (!parseNumber(value, 0, 3600000, number)) return error = "bad --delay " + value, std::nullopt;
-            faults.answerDelay = std::chrono::milliseconds(number);
+            if (!parseDelay(value, faults.answerDelay)) return error = "bad --delay " + value, std::nullopt;
         } else if (argument == "--short") {
-            if (!parseNumber(value, 0, 4096, number)) return error = "bad --short " + value, std::nullopt;
+            if (!parseShortLength(value, faults.shortLength)) return error = "bad --short " + value, std::nullopt;
             faults.answer = boardemu::AnswerMode::Short;
-            faults.shortLength = static_cast<std::size_t>(number);
         } else if (argument == "--kernel-driver") {
             if (value.empty() || value.size() > 255) return error = "bad --kernel-driver", std::nullopt;
             faults.kernelDriver = value;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "boardsim_options.h"
 #include "sensor_words.h"
 
 namespace boardsim {
@@ -118,25 +119,24 @@ std::string ControlCommands::updateRecord() {
 }
 
 std::string ControlCommands::delay(const Arguments& args, std::string_view) {
-    long ms = 0;
-    if (!parseCount(args[0], ms)) return "delay takes milliseconds";
-    testbed_.updateFaults(devices_[current_],
-                          [&](boardemu::Faults& faults) { faults.answerDelay = std::chrono::milliseconds(ms); });
+    std::chrono::milliseconds ms{};
+    if (!parseDelay(args[0], ms)) return "delay takes milliseconds from 0 to 3600000";
+    testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) { faults.answerDelay = ms; });
     return "";
 }
 
 std::string ControlCommands::answer(const Arguments& args, std::string_view) {
     using boardemu::AnswerMode;
-    long length = 0;
+    std::size_t length = 0;
     AnswerMode mode;
     if (args[0] == "normal" && args.size() == 1) mode = AnswerMode::Normal;
     else if (args[0] == "none" && args.size() == 1) mode = AnswerMode::None;
     else if (args[0] == "stall" && args.size() == 1) mode = AnswerMode::Stall;
-    else if (args[0] == "short" && args.size() == 2 && parseCount(args[1], length)) mode = AnswerMode::Short;
-    else return "answer normal|none|stall|short N";
+    else if (args[0] == "short" && args.size() == 2 && parseShortLength(args[1], length)) mode = AnswerMode::Short;
+    else return "answer normal|none|stall|short N (N from 0 to 4096)";
     testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) {
         faults.answer = mode;
-        faults.shortLength = static_cast<std::size_t>(length);
+        faults.shortLength = length;
     });
     return "";
 }

@@ -1,10 +1,8 @@
 #include "simulation.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +14,7 @@
 
 #include "boardemu/usb_testbed.h"
 #include "control_commands.h"
+#include "control_fifo.h"
 #include "mouse_follower.h"
 
 namespace boardsim {
@@ -25,58 +24,6 @@ using boardemu::DeviceId;
 using boardemu::UsbTestbed;
 
 void complain(const std::string& text) { std::fprintf(stderr, "boardsim: %s\n", text.c_str()); }
-
-// The FIFO of the control channel. Keeps a writer of its own open, so that
-// the channel does not report an end each time a script's writer closes.
-class ControlFifo {
-public:
-    ControlFifo() = default;
-    ControlFifo(const ControlFifo&) = delete;
-    ControlFifo& operator=(const ControlFifo&) = delete;
-    ~ControlFifo() {
-        if (readFd_ >= 0) close(readFd_);
-        if (keepOpenFd_ >= 0) close(keepOpenFd_);
-        if (created_) unlink(path_.c_str());
-    }
-
-    bool open(const std::string& path, std::string& error) {
-        path_ = path;
-        struct stat info {};
-        if (stat(path.c_str(), &info) == 0) {
-            if (!S_ISFIFO(info.st_mode)) return error = path + " exists and is not a FIFO", false;
-        } else if (mkfifo(path.c_str(), 0600) == 0) {
-            created_ = true;
-        } else {
-            return error = "cannot create " + path + ": " + std::strerror(errno), false;
-        }
-        readFd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        keepOpenFd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (readFd_ < 0 || keepOpenFd_ < 0) return error = "cannot open " + path + ": " + std::strerror(errno), false;
-        return true;
-    }
-
-    int fd() const { return readFd_; }
-
-    // Reads what is there and answers the complete lines.
-    std::vector<std::string> takeLines() {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(readFd_, buffer, sizeof buffer)) > 0) pending_.append(buffer, static_cast<std::size_t>(n));
-        std::vector<std::string> lines;
-        for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
-            lines.push_back(pending_.substr(0, end));
-            pending_.erase(0, end + 1);
-        }
-        return lines;
-    }
-
-private:
-    std::string path_;
-    int readFd_ = -1;
-    int keepOpenFd_ = -1;
-    bool created_ = false;
-    std::string pending_;
-};
 
 // --log: one line per event; the listener runs on umockdev's worker thread
 // too, and each line goes out in one locked stdio call.
@@ -194,8 +141,12 @@ int runSimulation(const Options& options) {
                 if (info.ssi_code != SI_KERNEL) child->sendSignal(static_cast<int>(info.ssi_signo));
             }
         }
-        if (fds[2].revents & POLLIN) {
-            for (const std::string& line : fifo.takeLines()) {
+        // A hang-up: the last writer closed.
+        if (fds[2].revents & (POLLIN | POLLHUP)) {
+            std::vector<std::string> dropped;
+            const std::vector<std::string> lines = fifo.takeLines(dropped);
+            for (const std::string& reason : dropped) complain("control: " + reason);
+            for (const std::string& line : lines) {
                 char stamp[32];
                 std::snprintf(stamp, sizeof stamp, "%.6f", secondsSince(testbed.origin()));
                 log.write(std::string(stamp) + " control " + line);

@@ -66,6 +66,28 @@ bool sendControl(const std::string& fifo, const std::string& line) {
     return false;
 }
 
+// Writes `bytes` as one writer that then closes; waits for room as a
+// shell's redirection does.
+bool writeControl(const std::string& fifo, const std::string& bytes) {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    fcntl(fd, F_SETFL, 0);
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    return written == bytes.size();
+}
+
+std::size_t occurrences(const std::string& text, const std::string& needle) {
+    std::size_t count = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++count;
+    return count;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -288,6 +310,58 @@ TEST(Boardsim, UnplugsAndPlugsTheBoardOnCommand) {
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 0) << arrival->standardError();
     EXPECT_EQ(arrival->standardOutput(), "waiting\narrived dev 3\n");
+}
+
+// Control lines are taken whole or not at all; each dropped one gives one
+// message and is not echoed. Numbers stay in the ranges of their options.
+TEST(Boardsim, RefusesControlLinesItCannotTakeWhole) {
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("control");
+    const std::string log = scratch.file("events.log");
+    auto child = boardsim({"--control", fifo, "--log", log, "--", USB_CLIENT_PATH, "wait-for",
+                           "+004.00 +005.00 +000.00 FF", "20000"});
+    ASSERT_TRUE(sendControl(fifo, "# ready"));
+
+    struct Refusal {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const std::string longest = "#" + std::string(4095, 'y') + "\n";  // at the limit: taken
+    const Refusal refusals[] = {
+        {"TooLong", longest + std::string(8 << 20, 'x') + "\n", "line longer than 4096 bytes refused"},
+        {"NulByte", std::string("aim 1\0 2 3\n", 11), "line with a NUL byte refused"},
+        {"DelayPastItsRange", "delay 4294967296\ndelay 3600001\n", "delay takes milliseconds from 0 to 3600000"},
+        {"ShortPastItsRange", "answer short 4097\n", "answer normal|none|stall|short N (N from 0 to 4096)"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        ASSERT_TRUE(writeControl(fifo, refusal.bytes));
+        EXPECT_TRUE(child->waitForErrorOutput(std::string("boardsim: control: ") + refusal.message + "\n", 10s))
+            << child->standardError().substr(0, 2000);
+    }
+    // A writer that closes in the middle of a line: the rest is not joined
+    // to the next writer's line.
+    ASSERT_TRUE(writeControl(fifo, "aim 1"));
+    EXPECT_TRUE(child->waitForErrorOutput(
+        "boardsim: control: unfinished line dropped: its writer closed before the line end\n", 10s))
+        << child->standardError().substr(0, 2000);
+    ASSERT_TRUE(writeControl(fifo, "2 3\naim 4 5\n"));
+
+    const auto status = child->waitForExit(25s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 0) << child->standardError().substr(0, 2000);
+    const std::string error = child->standardError();
+    EXPECT_LT(error.size(), 1000u) << error.substr(0, 2000);
+    EXPECT_EQ(occurrences(error, "longer than"), 1u);
+    EXPECT_EQ(occurrences(error, "delay takes"), 2u);
+    EXPECT_NE(error.find("boardsim: control: unknown command 2\n"), std::string::npos) << error.substr(0, 2000);
+    const std::string events = readFile(log);
+    EXPECT_LT(events.size(), 100000u);
+    EXPECT_NE(events.find(" control #yyy"), std::string::npos);
+    EXPECT_EQ(events.find(" control xxx"), std::string::npos);
+    EXPECT_EQ(events.find(" control aim 1"), std::string::npos) << events;
+    EXPECT_NE(events.find(" control aim 4 5\n"), std::string::npos) << events;
 }
 
 }  // namespace
