@@ -34,12 +34,21 @@ void KestovaUsbDevice::stopReader() {
     readerStarted = false;
 }
 
+void KestovaUsbDevice::observeReaderRequests(ReaderRequestObserver observer) {
+    if (!readerStarted) requestObserver = std::move(observer);
+}
+
 void KestovaUsbDevice::usbEventHandler() {
     while (readerRunning) {
+        ReaderRequest request;
+        request.sent = std::chrono::steady_clock::now();
         const int result = libusb_control_transfer(
             handle, kBoardRequestType, kBoardRequest, 0, 0, backBuffer.get(),
             static_cast<std::uint16_t>(recordLength), kBoardRequestTimeoutMs);
+        request.ended = std::chrono::steady_clock::now();
+        request.result = result;
         if (result == LIBUSB_ERROR_NO_DEVICE || result == LIBUSB_ERROR_OTHER) {
+            if (requestObserver) requestObserver(request);
             reportDisconnect();
             release();  // not close(): a thread cannot join itself
             return;
@@ -51,6 +60,7 @@ void KestovaUsbDevice::usbEventHandler() {
             bufferFree.wait(lock, [this] { return !copyInProgress; });
             swapBuffers();
         }
+        if (requestObserver) requestObserver(request);
         std::this_thread::sleep_for(kReaderPause);
     }
 }

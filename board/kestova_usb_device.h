@@ -9,6 +9,8 @@
 
 #include <libusb.h>
 
+#include "reader_request.h"
+
 // The opened board. Construction opens the device, claims interface 0
 // (detaching a kernel driver when the claim is refused because one is bound)
 // and allocates the two record buffers of the background reader. It never
@@ -76,6 +78,13 @@ public:
     // buffers. Never blocks for longer than one buffer exchange. Any thread.
     bool copyLatest(std::uint8_t* buffer);
 
+    // `observer` is told of every request the reader makes, on the reader's
+    // thread: after a complete record is published (so `copyLatest` already
+    // hands it out) and before the pause; for a disconnect before the device
+    // closes. It must return quickly and may call `copyLatest` and `isOpen`
+    // only. Set it before `startReader` (owning thread); empty: nobody.
+    void observeReaderRequests(ReaderRequestObserver observer);
+
 private:
     // The reader loop; runs on `readerThread` only.
     void usbEventHandler();
@@ -104,4 +113,5 @@ private:
     int openResult = 0;
     bool recordPublished = false;           // guarded by bufferMutex
     std::atomic<bool> readerStarted{false};  // from startReader until joined
+    ReaderRequestObserver requestObserver;   // set while no reader runs
 };
