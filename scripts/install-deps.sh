@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev clang-tidy
   x11-utils procps
   libgl1-mesa-dri  # Mesa's software GL driver, which sanitizer builds keep loaded
+  libcli11-dev nlohmann-json3-dev libxml2-utils
 )
 
 sudo_cmd=()

@@ -37,6 +37,7 @@ AnswerPlan AnswerShaper::plan(const Faults& faults) {
     if (faults.glitchEvery > 0 && requests_ % faults.glitchEvery == 0) {
         plan.mode = faults.glitchMode;
         plan.shortLength = faults.glitchShortLength;
+        if (faults.glitchDelay.count() > 0) plan.delay = faults.glitchDelay;
     }
     return plan;
 }

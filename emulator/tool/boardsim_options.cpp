@@ -35,9 +35,10 @@ const char* const kHelpText =
     "  --noise DEG[,P,R]      Gaussian noise on the angles (standard deviation, degrees)\n"
     "  --drift DEG[,P,R]      the angles drift by so many degrees per minute\n"
     "  --glitch N:MODE        every Nth request is answered with MODE: none (time-out),\n"
-    "                         stall, garbled (rejected by a parser) or short:LEN\n"
+    "                         stall, garbled (rejected by a parser), short:LEN or late:MS\n"
     "  --bounce-fire MS       the fire flag bounces for MS ms after each change\n"
     "  --bounce-shot MS       the same for the shot flag\n"
+    "  --replay FILE.csv      answer as a boardcheck capture (--csv) did, request by request\n"
 
     "Other devices:\n"
     "  --device VID:PID[@PATH]  one more device on the board's bus (hex IDs; repeatable);\n"
@@ -146,7 +147,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
     };
     const std::vector<std::string> withValue = {"--record", "--delay", "--short", "--kernel-driver", "--bus",
                                                 "--port", "--device", "--control", "--log", "--noise",
-                                                "--drift", "--glitch", "--bounce-fire", "--bounce-shot"};
+                                                "--drift", "--glitch", "--bounce-fire", "--bounce-shot",
+                                                "--replay"};
 
     std::size_t i = 0;
     for (; i < arguments.size(); ++i) {
@@ -209,6 +211,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         } else if (argument == "--bounce-fire" || argument == "--bounce-shot") {
             const std::string flag = argument == "--bounce-fire" ? "fire" : "shot";
             if (!parseBounce({flag, value}, faults)) return error = "bad " + argument + " " + value, std::nullopt;
+        } else if (argument == "--replay") {
+            options.replayPath = value;
         }
     }
     options.command.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());

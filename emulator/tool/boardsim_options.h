@@ -25,6 +25,7 @@ struct Options {
     bool followMouse = false;  // the software board: the board follows $DISPLAY's pointer
     std::string controlPath;
     std::string logPath;
+    std::string replayPath;  // a boardcheck capture the board answers with
     bool help = false;
     std::vector<std::string> command;
 };

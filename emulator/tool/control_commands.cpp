@@ -209,11 +209,12 @@ std::string ControlCommands::drift(const Arguments& args, std::string_view) {
 
 std::string ControlCommands::glitch(const Arguments& args, std::string_view) {
     boardemu::Faults changed = *testbed_.faults(devices_[current_]);
-    if (!parseGlitch(args, changed)) return "glitch N none|stall|garbled|short LEN, or glitch off";
+    if (!parseGlitch(args, changed)) return "glitch N none|stall|garbled|short LEN|late MS, or glitch off";
     testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) {
         faults.glitchEvery = changed.glitchEvery;
         faults.glitchMode = changed.glitchMode;
         faults.glitchShortLength = changed.glitchShortLength;
+        faults.glitchDelay = changed.glitchDelay;
     });
     return "";
 }

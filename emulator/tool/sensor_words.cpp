@@ -44,10 +44,12 @@ bool parseGlitch(const std::vector<std::string>& words, boardemu::Faults& faults
     else if (words[1] == "stall" && words.size() == 2) mode = AnswerMode::Stall;
     else if (words[1] == "garbled" && words.size() == 2) mode = AnswerMode::Garbled;
     else if (words[1] == "short" && words.size() == 3 && parseWhole(words[2], 0, 25, length)) mode = AnswerMode::Short;
+    else if (words[1] == "late" && words.size() == 3 && parseWhole(words[2], 1, 3600000, length)) mode = AnswerMode::Normal;
     else return false;
     faults.glitchEvery = static_cast<unsigned>(every);
     faults.glitchMode = mode;
-    faults.glitchShortLength = static_cast<std::size_t>(length);
+    faults.glitchShortLength = mode == AnswerMode::Short ? static_cast<std::size_t>(length) : 0;
+    faults.glitchDelay = std::chrono::milliseconds(words[1] == "late" ? length : 0);
     return true;
 }
 

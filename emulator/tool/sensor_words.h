@@ -15,8 +15,8 @@ namespace boardsim {
 // `nonNegative` refuses values below zero (noise).
 std::optional<boardemu::Angles> parseAngles(const std::vector<std::string>& words, bool nonNegative);
 
-// An intermittent glitch: "N MODE" where MODE is none, stall, garbled or
-// "short LEN"; "off" alone switches it off. Sets the glitch fields of `faults`.
+// An intermittent glitch: "N MODE" where MODE is none, stall, garbled,
+// "short LEN" or "late MS"; "off" alone switches it off. Sets the glitch fields of `faults`.
 bool parseGlitch(const std::vector<std::string>& words, boardemu::Faults& faults);
 
 // "fire MS" or "shot MS": sets that flag's bounce.

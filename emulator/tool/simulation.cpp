@@ -13,6 +13,7 @@
 #include <set>
 
 #include "boardemu/usb_testbed.h"
+#include "capture_replay.h"
 #include "control_commands.h"
 #include "control_fifo.h"
 #include "mouse_follower.h"
@@ -107,8 +108,11 @@ int runSimulation(const Options& options) {
         testbed.events().setListener([&log, origin = testbed.origin()](const boardemu::Event& event) {
             log.write(boardemu::formatEvent(event, origin));
         });
+    std::optional<std::vector<boardemu::ScriptedAnswer>> replay;
+    if (!options.replayPath.empty() && !(replay = loadCapture(options.replayPath, error))) return complain(error), 2;
     std::vector<DeviceId> devices;
     if (!buildDevices(testbed, options, devices, error)) return complain(error), 2;
+    if (replay) testbed.setAnswerScript(devices.front(), std::move(*replay));
     std::unique_ptr<MouseFollower> follower;  // stopped before the testbed goes
     if (options.followMouse) {
         const char* display = std::getenv("DISPLAY");

@@ -259,7 +259,7 @@ TEST(Boardsim, TakesSensorCommands) {
     EXPECT_EQ(status->shellStatus(), 0) << child->standardError();
     const std::string errors = child->standardError();
     for (const char* reason : {"boardsim: control: noise DEG or noise YAW PITCH ROLL",
-                               "boardsim: control: glitch N none|stall|garbled|short LEN, or glitch off",
+                               "boardsim: control: glitch N none|stall|garbled|short LEN|late MS, or glitch off",
                                "boardsim: control: bounce fire MS or bounce shot MS"})
         EXPECT_NE(errors.find(reason), std::string::npos) << errors;
 }

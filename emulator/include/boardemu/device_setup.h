@@ -63,10 +63,12 @@ struct Faults {
     Angles drift;
 
     // Every Nth record request of the device (0: none) is answered with
-    // `glitchMode` instead (and `glitchShortLength` for AnswerMode::Short).
+    // `glitchMode` instead (and `glitchShortLength` for AnswerMode::Short),
+    // `glitchDelay` late when that is above zero (a late answer).
     unsigned glitchEvery = 0;
     AnswerMode glitchMode = AnswerMode::None;
     std::size_t glitchShortLength = 0;
+    std::chrono::milliseconds glitchDelay{0};
 
     // Contact bounce: for this long after the record's fire (byte 25) or
     // shot (byte 24) flag changes, the flag alternates between its old and
