@@ -6,15 +6,18 @@
 #include "board_identity.h"
 #include "board_interface.h"
 
-KestovaUsbDevice::KestovaUsbDevice(libusb_device* matchedDevice) : device(matchedDevice) {
+KestovaUsbDevice::KestovaUsbDevice(libusb_device* matchedDevice, OpenFailureReport openFailure)
+    : device(matchedDevice) {
     readerRunning = true;
     copyInProgress = false;
 
     openResult = libusb_open(device, &handle);
     if (openResult != 0) {
         handle = nullptr;
-        std::fputs("CANNOT CONNECT KESTOVA BOARD", stdout);
-        std::fflush(stdout);
+        if (openFailure == OpenFailureReport::Printed) {
+            std::fputs("CANNOT CONNECT KESTOVA BOARD", stdout);
+            std::fflush(stdout);
+        }
         return;
     }
 

@@ -33,9 +33,15 @@
 // Ownership: the object owns `handle` and both buffers; `device` is only
 // borrowed for opening (the open handle holds libusb's own reference).
 // Must be destroyed before the libusb context that produced `device` ends.
+// Whether a board that cannot be opened says so ("CANNOT CONNECT KESTOVA
+// BOARD", and the permission hint of UsbContext::findBoard): a program that
+// keeps trying tells the player once, not on every try.
+enum class OpenFailureReport { Printed, Silent };
+
 class KestovaUsbDevice {
 public:
-    explicit KestovaUsbDevice(libusb_device* matchedDevice);
+    explicit KestovaUsbDevice(libusb_device* matchedDevice,
+                              OpenFailureReport openFailure = OpenFailureReport::Printed);
     ~KestovaUsbDevice();
 
     KestovaUsbDevice(const KestovaUsbDevice&) = delete;

@@ -14,7 +14,8 @@ UsbContext::UsbContext() : context(makeContext()) {
 
 UsbContext::~UsbContext() = default;
 
-bool UsbContext::findBoard(std::unique_ptr<KestovaUsbDevice>& board) {
+bool UsbContext::findBoard(std::unique_ptr<KestovaUsbDevice>& board, OpenFailureReport openFailure) {
+    openError = 0;
     // Empty when there is no context or the enumeration failed: no board.
     const DeviceListOwner devices = deviceListOf(context.get());
     if (!devices) return false;
@@ -32,9 +33,10 @@ bool UsbContext::findBoard(std::unique_ptr<KestovaUsbDevice>& board) {
     }
 
     // Constructed while the list still holds its reference to the device.
-    auto found = std::make_unique<KestovaUsbDevice>(device);
+    auto found = std::make_unique<KestovaUsbDevice>(device, openFailure);
     if (!found->isOpen()) {
-        if (found->openError() == LIBUSB_ERROR_ACCESS) {
+        openError = found->openError();
+        if (openError == LIBUSB_ERROR_ACCESS && openFailure == OpenFailureReport::Printed) {
             std::fputs(
                 "\nPermission denied on the board (16c0:05dc): install the udev rule "
                 "described in the README under \"Board permissions\".\n",

@@ -21,10 +21,16 @@ public:
     // Opens the first device in libusb's list that has the board's IDs and
     // stores it in `board`. Answers false, leaving `board` untouched, when no
     // board is attached, when a descriptor ahead of it cannot be read, or
-    // when the board cannot be opened (with a hint when access was denied).
+    // when the board cannot be opened (with a hint when access was denied,
+    // both left out when `openFailure` is Silent).
     // The device handed out belongs to the caller and must be destroyed
     // before this context.
-    bool findBoard(std::unique_ptr<KestovaUsbDevice>& board);
+    bool findBoard(std::unique_ptr<KestovaUsbDevice>& board,
+                   OpenFailureReport openFailure = OpenFailureReport::Printed);
+
+    // The libusb error with which the last findBoard failed to open the
+    // board; 0 when it opened it or found none to open.
+    int lastOpenError() const { return openError; }
 
     // Prints one listing line per attached device (see device_listing.h).
     void printDeviceList();
@@ -33,4 +39,5 @@ public:
 
 private:
     ContextOwner context;
+    int openError = 0;
 };

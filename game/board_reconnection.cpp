@@ -15,8 +15,15 @@ BoardReconnection::BoardReconnection(UsbContext& usb, std::unique_ptr<KestovaUsb
 
 void BoardReconnection::update(double now) {
     if (!schedule.searchDue(isConnected(board), now)) return;
+    const OpenFailureReport report =
+        openFailureReported ? OpenFailureReport::Silent : OpenFailureReport::Printed;
     // findBoard replaces the closed device only when it opened a new one.
-    if (usb.findBoard(board)) std::fputs("Kestova Board connected again.\n", stdout);
+    if (usb.findBoard(board, report)) {
+        std::fputs("Kestova Board connected again.\n", stdout);
+        openFailureReported = false;
+    } else if (usb.lastOpenError() != 0) {
+        openFailureReported = true;
+    }
 }
 
 void BoardReconnection::drawNotice(const ALLEGRO_FONT* font) const {

@@ -11,7 +11,10 @@
 // Brings a lost board back. The board device closes itself when it is
 // unplugged; from then on, at most once a second, a frame looks for the board
 // again and, when it is back, puts the new device into the game's slot and
-// prints "Kestova Board connected again.\n". Main thread only.
+// prints "Kestova Board connected again.\n". A board that is listed but
+// cannot be opened is reported by the first search that meets it; the
+// searches after it stay silent until the board is connected again. Main
+// thread only.
 class BoardReconnection {
 public:
     // Both are borrowed and must outlive this object.
@@ -30,4 +33,5 @@ private:
     UsbContext& usb;
     std::unique_ptr<KestovaUsbDevice>& board;
     ReconnectSchedule schedule{1.0};
+    bool openFailureReported = false;  // in the current time away
 };

@@ -1,10 +1,13 @@
 // The board pulled out and plugged in again while the game runs: one
 // disconnect message, a notice on the screen while it is gone, one line when
-// it is back, and the game goes on where it was.
+// it is back, and the game goes on where it was. A board that comes back on
+// a node the player may not open is explained once each time it is away.
 //
 // The emulated bus gives every failed open of a device node one of the
 // preload's few descriptor slots for good, so the board is kept out only for
 // a few of the game's once-a-second searches.
+#include <thread>
+
 #include "game_test.h"
 #include "game_texts.h"
 #include "player.h"
@@ -61,6 +64,39 @@ TEST_F(ReplugTest, DuringTheMatchTheGameGoesOnAndHitsCountAgain) {
     ASSERT_TRUE(aimAt(run, kCentreReading, *target)) << "the board is not read again";
     ASSERT_TRUE(pressAndReleaseFire(run, anglesFor(kCentreReading, *target)));
     EXPECT_TRUE(run.waitForLines("HIT", 1, 5s)) << run.output();
+}
+
+constexpr const char* kCannotConnect = "CANNOT CONNECT KESTOVA BOARD";
+constexpr const char* kPermissionHint =
+    "Permission denied on the board (16c0:05dc): install the udev rule described in the README "
+    "under \"Board permissions\".";
+
+// The board back on a node the player may not open: the game keeps looking
+// once a second, but says why only once each time the board is away; once
+// the node may be opened it is taken back as usual.
+TEST_F(ReplugTest, APermissionProblemIsToldOnceEachTimeTheBoardIsAway) {
+    GameRun& run = startGame();
+    ASSERT_TRUE(run.started()) << run.problem();
+    ASSERT_TRUE(run.waitForScreen(isFirstCalibrationScreen)) << run.output();
+
+    for (std::size_t away = 1; away <= 2; ++away) {
+        SCOPED_TRACE("time away " + std::to_string(away));
+        ASSERT_TRUE(run.bus().setNode(run.board(), boardemu::NodeKind::AccessDenied)) << run.bus().error();
+        ASSERT_TRUE(run.unplugBoard()) << run.bus().error();
+        ASSERT_TRUE(run.waitForLines(kDisconnected, away, 5s)) << run.output();
+        ASSERT_TRUE(run.plugBoardIn()) << run.bus().error();
+        ASSERT_TRUE(run.waitForLines(kPermissionHint, away, 5s)) << run.output();
+        // A few more of the once-a-second searches fail the same way.
+        std::this_thread::sleep_for(3500ms);
+        EXPECT_EQ(run.countLines(kPermissionHint), away) << run.output();
+        EXPECT_EQ(run.countLines(kCannotConnect), away) << run.output();
+
+        ASSERT_TRUE(run.bus().setNode(run.board(), boardemu::NodeKind::Normal)) << run.bus().error();
+        ASSERT_TRUE(run.unplugBoard()) << run.bus().error();
+        ASSERT_TRUE(run.plugBoardIn()) << run.bus().error();
+        ASSERT_TRUE(run.waitForLines(kConnectedAgain, away, 10s)) << run.output();
+    }
+    EXPECT_TRUE(run.waitForScreen([](const auto& shot) { return !shows(shot, kBoardDisconnectedNotice); }, 5s));
 }
 
 }  // namespace
