@@ -74,7 +74,7 @@ prove_leak_check() {
   mkdir -p "$proof/display-only" "$proof/planted"
   Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$proof/display" 2>"$proof/xvfb.log" &
   local xvfb=$! status=0
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     [ -s "$proof/display" ] && break
     sleep 0.1
   done
@@ -83,13 +83,12 @@ prove_leak_check() {
     cat "$proof/xvfb.log"
     status=1
   else
-    export DISPLAY=":$(cat "$proof/display")"
-    (cd "$proof/display-only" && timeout 60 "$program") &&
-      (cd "$proof/planted" && timeout 60 "$program" --leak) || {
+    local display=":$(cat "$proof/display")"
+    (cd "$proof/display-only" && DISPLAY=$display timeout 60 "$program") &&
+      (cd "$proof/planted" && DISPLAY=$display timeout 60 "$program" --leak) || {
         echo "sanitizers: leak check proof: $program failed"
         status=1
       }
-    unset DISPLAY
   fi
   kill "$xvfb" 2>/dev/null
   wait "$xvfb" 2>/dev/null
