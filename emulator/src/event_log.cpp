@@ -18,6 +18,7 @@ const char* eventKindName(EventKind kind) {
     case EventKind::Request: return "request";
     case EventKind::Answer: return "answer";
     case EventKind::Discard: return "discard";
+    case EventKind::DescriptorsLow: return "descriptors-low";
     }
     return "?";
 }
@@ -58,6 +59,10 @@ std::string formatEvent(const Event& event, Clock::time_point origin) {
             }
             line += '"';
         }
+        break;
+    case EventKind::DescriptorsLow:
+        std::snprintf(part, sizeof part, " held %d of 50", event.count);
+        line += part;
         break;
     default:
         break;

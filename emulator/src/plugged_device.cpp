@@ -93,15 +93,21 @@ const PluggedDevice::IoctlRoute PluggedDevice::kRoutes[] = {
 };
 
 std::shared_ptr<PluggedDevice> PluggedDevice::create(std::shared_ptr<DeviceConfig> config,
-                                                     std::shared_ptr<EventLog> log, std::unique_ptr<PtyNode> pty) {
-    std::shared_ptr<PluggedDevice> device(new PluggedDevice(std::move(config), std::move(log), std::move(pty)));
+                                                     std::shared_ptr<EventLog> log, std::unique_ptr<PtyNode> pty,
+                                                     std::shared_ptr<PreloadSlots> slots) {
+    std::shared_ptr<PluggedDevice> device(
+        new PluggedDevice(std::move(config), std::move(log), std::move(pty), std::move(slots)));
     device->connectSignals();
     return device;
 }
 
 PluggedDevice::PluggedDevice(std::shared_ptr<DeviceConfig> config, std::shared_ptr<EventLog> log,
-                             std::unique_ptr<PtyNode> pty)
-    : config_(std::move(config)), log_(std::move(log)), ptyPath_(pty->slavePath()), pty_(std::move(pty)) {}
+                             std::unique_ptr<PtyNode> pty, std::shared_ptr<PreloadSlots> slots)
+    : config_(std::move(config)),
+      log_(std::move(log)),
+      slots_(std::move(slots)),
+      ptyPath_(pty->slavePath()),
+      pty_(std::move(pty)) {}
 
 PluggedDevice::~PluggedDevice() {
     inFlight_.clear();
@@ -485,10 +491,48 @@ long PluggedDevice::discardUrb(IoctlCall& call) {
 // capabilities right after opening).
 void PluggedDevice::onClientConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self) {
     PluggedDevice& device = **static_cast<std::shared_ptr<PluggedDevice>*>(self);
-    std::lock_guard lock(device.mutex_);
-    if (device.released_) return;
-    device.dropClosedClients();
-    device.connecting_.insert(static_cast<UMockdevIoctlClient*>(g_object_ref(client)));
+    const std::optional<Event> slotsLow = device.watchSlot(client);
+    {
+        std::lock_guard lock(device.mutex_);
+        if (device.released_) return;
+        device.dropClosedClients();
+        device.connecting_.insert(static_cast<UMockdevIoctlClient*>(g_object_ref(client)));
+    }
+    if (slotsLow) device.log_->append(*slotsLow);
+}
+
+namespace {
+
+// Held by a connection's "notify::connected" handler until the connection
+// object goes.
+struct SlotWatch {
+    std::shared_ptr<PreloadSlots> slots;
+    bool counted = true;  // until the connection ends
+};
+
+void onConnectedChanged(UMockdevIoctlClient* client, GParamSpec*, gpointer data) {
+    auto* watch = static_cast<SlotWatch*>(data);
+    if (!watch->counted || umockdev_ioctl_client_get_connected(client)) return;
+    watch->counted = false;
+    if (--watch->slots->held < PreloadSlots::kWarnAt) watch->slots->warned = false;
+}
+
+}  // namespace
+
+std::optional<Event> PluggedDevice::watchSlot(UMockdevIoctlClient* client) {
+    auto* watch = new SlotWatch{slots_};
+    g_signal_connect_data(client, "notify::connected", G_CALLBACK(onConnectedChanged), watch,
+                          [](gpointer data, GClosure*) { delete static_cast<SlotWatch*>(data); },
+                          GConnectFlags(0));
+    const int held = ++slots_->held;
+    if (!umockdev_ioctl_client_get_connected(client)) {
+        onConnectedChanged(client, nullptr, watch);  // ended before it was watched
+        return std::nullopt;
+    }
+    if (held < PreloadSlots::kWarnAt || slots_->warned.exchange(true)) return std::nullopt;
+    Event event = eventFor(EventKind::DescriptorsLow);
+    event.count = held;
+    return event;
 }
 
 // umockdev tells nobody when a connection ends, so ended ones are looked for

@@ -2,11 +2,13 @@
 
 #include <umockdev.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -34,6 +36,20 @@ struct DeviceConfig {
     AnswerShaper shaper;   // guarded by mutex
 };
 
+// The umockdev preload of a program keeps the descriptors of the emulated
+// nodes it opened in a table of kCapacity slots. Every open of a node takes
+// one, also an open that failed, and a failed open never gives it back; the
+// program aborts ("fd_map_add(): overflow") at the open after the last. So
+// the connections that programs hold to the testbed's nodes are counted,
+// and one DescriptorsLow event goes out when they reach kWarnAt (again after
+// they fell below it). Shared by every plug of every device; worker thread.
+struct PreloadSlots {
+    static constexpr int kCapacity = 50;
+    static constexpr int kWarnAt = 40;
+    std::atomic<int> held{0};
+    std::atomic<bool> warned{false};
+};
+
 // One plug of a device: its pty node, its umockdev ioctl handler, and the
 // URBs of the programs that opened it. A later plug of the same device is
 // another PluggedDevice with another node.
@@ -51,7 +67,8 @@ class PluggedDevice : public std::enable_shared_from_this<PluggedDevice> {
 public:
     // `pty` is the node's pty; it must not be null.
     static std::shared_ptr<PluggedDevice> create(std::shared_ptr<DeviceConfig> config,
-                                                 std::shared_ptr<EventLog> log, std::unique_ptr<PtyNode> pty);
+                                                 std::shared_ptr<EventLog> log, std::unique_ptr<PtyNode> pty,
+                                                 std::shared_ptr<PreloadSlots> slots);
     ~PluggedDevice();
 
     PluggedDevice(const PluggedDevice&) = delete;
@@ -77,7 +94,9 @@ private:
     static const IoctlRoute kRoutes[];
 
     PluggedDevice(std::shared_ptr<DeviceConfig> config, std::shared_ptr<EventLog> log,
-                  std::unique_ptr<PtyNode> pty);
+                  std::unique_ptr<PtyNode> pty, std::shared_ptr<PreloadSlots> slots);
+    // Counts the connection until it ends; answers the event to log, if any.
+    std::optional<Event> watchSlot(UMockdevIoctlClient* client);
     void connectSignals();
 
     static gboolean onIoctl(UMockdevIoctlBase* base, UMockdevIoctlClient* client, gpointer self);
@@ -108,6 +127,7 @@ private:
 
     const std::shared_ptr<DeviceConfig> config_;
     const std::shared_ptr<EventLog> log_;
+    const std::shared_ptr<PreloadSlots> slots_;
     UMockdevIoctlBase* handler_ = nullptr;  // owned reference
     std::vector<gulong> signalIds_;
     const std::string ptyPath_;

@@ -70,6 +70,7 @@ struct UsbTestbed::Impl {
     std::string error;
     Clock::time_point origin = Clock::now();
     std::shared_ptr<EventLog> log = std::make_shared<EventLog>();
+    std::shared_ptr<PreloadSlots> preloadSlots = std::make_shared<PreloadSlots>();
     std::vector<std::shared_ptr<PluggedDevice>> retired;  // earlier plugs, kept for their open connections
     // Per bus: where the search for a free device number starts, as Linux
     // does (round robin over 2..127, skipping the numbers in use).
@@ -160,7 +161,7 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
     const std::string ptyPath = pty->slavePath();
     if (!writeNode(nodeFile, device.setup.node, ptyPath)) return false;
 
-    std::shared_ptr<PluggedDevice> plugged = PluggedDevice::create(device.config, log, std::move(pty));
+    std::shared_ptr<PluggedDevice> plugged = PluggedDevice::create(device.config, log, std::move(pty), preloadSlots);
     {
         // Before the sysfs entry, so that the node answers by the time a
         // program hears of the device.

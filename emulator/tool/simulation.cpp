@@ -104,10 +104,14 @@ int runSimulation(const Options& options) {
     if (!options.logPath.empty() && !log.open(options.logPath, error)) return complain(error), 2;
     UsbTestbed testbed;
     testbed.events().setKeeping(false);  // nothing here reads it back; --log writes it out
-    if (!options.logPath.empty())
-        testbed.events().setListener([&log, origin = testbed.origin()](const boardemu::Event& event) {
-            log.write(boardemu::formatEvent(event, origin));
-        });
+    testbed.events().setListener([&log, origin = testbed.origin()](const boardemu::Event& event) {
+        log.write(boardemu::formatEvent(event, origin));
+        // Otherwise the command would die at its limit without a word from here.
+        if (event.kind == boardemu::EventKind::DescriptorsLow)
+            complain("warning: the command holds " + std::to_string(event.count) +
+                     " of the 50 device descriptors umockdev's preload keeps for it; every failed open of an "
+                     "emulated node keeps one for good, and the open after the last aborts the command");
+    });
     std::optional<std::vector<boardemu::ScriptedAnswer>> replay;
     if (!options.replayPath.empty() && !(replay = loadCapture(options.replayPath, error))) return complain(error), 2;
     std::vector<DeviceId> devices;

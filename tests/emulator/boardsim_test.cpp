@@ -364,4 +364,24 @@ TEST(Boardsim, RefusesControlLinesItCannotTakeWhole) {
     EXPECT_NE(events.find(" control aim 4 5\n"), std::string::npos) << events;
 }
 
+// Every failed open of an emulated node keeps one of the preload's 50
+// descriptor slots of the command for good, and it aborts after the last:
+// boardsim warns before that, once.
+TEST(Boardsim, WarnsWhenTheCommandRunsOutOfPreloadSlots) {
+    ScratchDirectory scratch;
+    const std::string log = scratch.file("events.log");
+    auto child = boardsim({"--no-node", "--log", log, "--", "sh", "-c",
+                           "for i in $(seq 45); do true </dev/bus/usb/001/002; done 2>/dev/null; echo opened; "
+                           "exec sleep 30"});
+    ASSERT_TRUE(child->waitForOutput("opened\n", 10s));
+    const std::string warning = "boardsim: warning: the command holds 40 of the 50 device descriptors";
+    EXPECT_TRUE(child->waitForErrorOutput(warning, 10s)) << child->standardError();
+    child->sendSignal(SIGTERM);
+    ASSERT_TRUE(child->waitForExit(10s));
+    const std::string error = child->standardError();
+    EXPECT_EQ(occurrences(error, "boardsim: warning:"), 1u) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(readFile(log).find(" dev 1 descriptors-low held 40 of 50\n"), std::string::npos) << readFile(log);
+}
+
 }  // namespace

@@ -27,6 +27,10 @@ enum class EventKind {
     Request,      // a control URB was submitted; `setup` holds its setup packet
     Answer,       // that URB was handed back: `status`, `data` (the bytes delivered)
     Discard,      // the program cancelled a pending URB (time-out or cancel)
+    // Programs hold `count` of the 50 descriptor slots that umockdev's
+    // preload has for emulated nodes (each failed open keeps one for good;
+    // at the open after the last the program aborts). Once, at 40.
+    DescriptorsLow,
 };
 
 // The 8 bytes that open every control transfer.
@@ -49,6 +53,7 @@ struct Event {
     SetupPacket setup;         // Request, Answer, Discard
     std::vector<std::uint8_t> data;  // Answer: what the program received
     std::string text;          // DriverQuery: driver name reported
+    int count = 0;             // DescriptorsLow: slots held
 };
 
 const char* eventKindName(EventKind kind);
