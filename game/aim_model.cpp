@@ -18,6 +18,14 @@ double project(double angle, double centreAngle, double viewDistance, double phy
     return half - offset;
 }
 
+// The inverse of project: the angle whose point is `pixel`.
+double unproject(double pixel, double centreAngle, double viewDistance, double physicalSize,
+                 double pixelSize) {
+    const double half = pixelSize / 2.0;
+    const double tangent = (half - pixel) / (viewDistance / (physicalSize / 2.0) * half);
+    return centreAngle + std::atan(tangent) * 180.0 / 3.141592653589793;
+}
+
 }  // namespace
 
 AimModel::AimModel(double viewDistance, double physicalWidth, double physicalHeight,
@@ -36,6 +44,14 @@ std::int32_t AimModel::screenX(double yaw) const {
 
 std::int32_t AimModel::screenY(double pitch) const {
     return truncateToInt32(project(pitch, centrePitch, viewDistance, physicalHeight, pixelHeight));
+}
+
+double AimModel::yawAt(double x) const {
+    return unproject(x, centreYaw, viewDistance, physicalWidth, pixelWidth);
+}
+
+double AimModel::pitchAt(double y) const {
+    return unproject(y, centrePitch, viewDistance, physicalHeight, pixelHeight);
 }
 
 std::int32_t truncateToInt32(double value) {

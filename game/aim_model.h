@@ -23,6 +23,12 @@ public:
     std::int32_t screenX(double yaw) const;
     std::int32_t screenY(double pitch) const;
 
+    // The inverse: the yaw (pitch) that points at window x (y), before the
+    // truncation toward zero, so that screenX(yawAt(x + 0.5)) is x for every
+    // x >= 0 (and screenX(yawAt(x - 0.5)) is x left of the window).
+    double yawAt(double x) const;
+    double pitchAt(double y) const;
+
 private:
     double centreYaw;
     double centrePitch;

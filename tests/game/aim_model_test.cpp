@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -105,3 +106,31 @@ TEST(TruncateToInt32, TruncatesTowardZeroAndClampsAtTheEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The middle of a whole pixel as the truncation toward zero makes them:
+// [x, x + 1) right of zero, (x - 1, x] left of it.
+double middleOf(int pixel) { return pixel >= 0 ? pixel + 0.5 : pixel - 0.5; }
+
+}  // namespace
+
+// The inverse, pixel to angle, against the forward map: aimed at a pixel's
+// middle, the model lands on that pixel, on and beyond the window, whatever
+// the centre reading.
+TEST(AimModelInverse, AimsAtEveryPixel) {
+    for (const auto& [centreYaw, centrePitch] : {std::pair{0.0, 0.0}, std::pair{12.34, -5.67}, std::pair{-170.0, 80.0}}) {
+        const AimModel model = gameModel(centreYaw, centrePitch);
+        for (int x = -100; x < 1380; ++x) ASSERT_EQ(model.screenX(model.yawAt(middleOf(x))), x) << "x " << x;
+        for (int y = -100; y < 820; ++y) ASSERT_EQ(model.screenY(model.pitchAt(middleOf(y))), y) << "y " << y;
+    }
+}
+
+TEST(AimModelInverse, KnownPixelsGiveTheKnownAngles) {
+    const AimModel model = gameModel(0.0, 0.0);
+    EXPECT_DOUBLE_EQ(model.yawAt(640.0), 0.0);
+    EXPECT_DOUBLE_EQ(model.pitchAt(360.0), 0.0);
+    EXPECT_NEAR(model.yawAt(400.03), 5.0, 0.001);  // yaw 5 gives 400.03
+    EXPECT_NEAR(model.pitchAt(123.78), 5.0, 0.001);  // pitch 5 gives 123.78
+    EXPECT_NEAR(gameModel(100.0, 0.0).yawAt(400.03), 105.0, 0.001);
+}
