@@ -36,3 +36,16 @@ bool printDeviceLines(libusb_device* const* list) {
     }
     return true;
 }
+
+std::string formatBusLocation(libusb_device* device) {
+    std::uint8_t ports[8];
+    const int count = libusb_get_port_numbers(device, ports, sizeof ports);
+    const std::string bus = std::to_string(libusb_get_bus_number(device));
+    if (count <= 0) return "usb" + bus;
+    std::string location = bus + "-";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) location += '.';
+        location += std::to_string(ports[i]);
+    }
+    return location;
+}

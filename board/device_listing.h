@@ -17,3 +17,7 @@ std::string formatDeviceLine(std::uint16_t vendorId, std::uint16_t productId, st
 // cannot be read, writing "failed to get device descriptor" (no line end) to
 // standard error, and then returns false. The list stays the caller's.
 bool printDeviceLines(libusb_device* const* list);
+
+// Where `device` is plugged in, as sysfs names it: "1-2.3" for bus 1, ports
+// 2 then 3; "usb1" when libusb reports no port path.
+std::string formatBusLocation(libusb_device* device);

@@ -5,11 +5,13 @@
 
 #include "board_identity.h"
 #include "board_interface.h"
+#include "device_listing.h"
 
 KestovaUsbDevice::KestovaUsbDevice(libusb_device* matchedDevice, OpenFailureReport openFailure)
     : device(matchedDevice) {
     readerRunning = true;
     copyInProgress = false;
+    busLocation = formatBusLocation(device);
 
     openResult = libusb_open(device, &handle);
     if (openResult != 0) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <libusb.h>
@@ -67,6 +68,11 @@ public:
     // The libusb error of a failed open (LIBUSB_ERROR_ACCESS, ...), 0 otherwise.
     int openError() const { return openResult; }
 
+    // Where the board is plugged in, as sysfs names it: bus and port path,
+    // "1-2.3" ("usb1" on a root hub port without a path). Fixed at
+    // construction, so it stays known after a disconnect. Any thread.
+    const std::string& location() const { return busLocation; }
+
     // Starts the background reader on `readerThread`. Returns false, and
     // starts nothing, when the device has no buffers (open or detach failed,
     // or closed) or a reader was started and not yet stopped.
@@ -117,6 +123,7 @@ private:
     std::thread readerThread;
     int recordLength = 26;
     int openResult = 0;
+    std::string busLocation;
     bool recordPublished = false;           // guarded by bufferMutex
     std::atomic<bool> readerStarted{false};  // from startReader until joined
     ReaderRequestObserver requestObserver;   // set while no reader runs

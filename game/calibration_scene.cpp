@@ -3,6 +3,12 @@
 // becomes the centre of the match's aim model. A sixth step waits for fire
 // to start the match. One step at most per call; the progress lives in
 // GameState::calibrationStep. Main thread; every call blocks at least 200 ms.
+//
+// With the fitted aim (GameOptions::fittedAim) the shots at the edge targets
+// count too: each is judged, a misfire is named on screen and its target
+// shown again, and the five fit the aim (aim_fit.h), which is saved and shown
+// for a moment (aimPreviewScene) before the prompt. Once a fit is known only
+// the middle target is shown, to take the centre again.
 #include <array>
 #include <chrono>
 #include <memory>
@@ -20,6 +26,30 @@ constexpr auto kStepPause = 200ms;
 constexpr int kPromptStep = static_cast<int>(kCalibrationTargetCorners.size());
 constexpr double kMatchSeconds = 60.0;
 
+constexpr double kPreviewSeconds = 3.0;
+
+// The one line that says why the last shot was not taken.
+const char* misfireNotice(const FittedAimState& fitted) {
+    if (fitted.fitFailed) return "THE AIM DID NOT FIT: SHOOT 5 TARGETS AGAIN!";
+    switch (fitted.misfire) {
+        case Misfire::WrongSide:
+            return "WRONG SIDE OF THE CENTRE: SHOOT THIS TARGET AGAIN!";
+        case Misfire::TooClose:
+            return "TOO CLOSE TO THE CENTRE: SHOOT THIS TARGET AGAIN!";
+        case Misfire::OffTarget:
+        case Misfire::Disagrees:
+            return "THAT SHOT MISSED THE TARGET: SHOOT IT AGAIN!";
+        case Misfire::None:
+            break;
+    }
+    return nullptr;
+}
+
+const char* firstStepText(const GameState& state) {
+    if (state.options.fittedAim && !state.fitted.takeAllFive) return "SHOOT THE TARGET TO CENTRE YOUR AIM!";
+    return "SHOOT 5 TARGETS TO CALIBRATION!";
+}
+
 void drawStep(int step, Target& stepTarget, const GameState& state) {
     const ALLEGRO_COLOR black = al_map_rgb(0, 0, 0);
     if (step < kPromptStep) {
@@ -27,13 +57,62 @@ void drawStep(int step, Target& stepTarget, const GameState& state) {
         stepTarget.setPosition(corner.x, corner.y);
         stepTarget.draw();
     }
+    if (state.options.fittedAim && step < kPromptStep) {
+        if (const char* notice = misfireNotice(state.fitted)) {
+            al_draw_text(state.smallFont.get(), al_map_rgb(255, 0, 0), kMisfireNoticeText.x, kMisfireNoticeText.y,
+                         ALLEGRO_ALIGN_CENTRE, notice);
+        }
+    }
     if (step == 0) {
         al_draw_text(state.smallFont.get(), black, kCalibrationHintText.x, kCalibrationHintText.y,
-                     ALLEGRO_ALIGN_CENTRE, "SHOOT 5 TARGETS TO CALIBRATION!");
+                     ALLEGRO_ALIGN_CENTRE, firstStepText(state));
     } else if (step == kPromptStep) {
         al_draw_text(state.largeFont.get(), black, kStartPromptText.x, kStartPromptText.y,
                      ALLEGRO_ALIGN_CENTRE, "PRESS FIRE BUTTON TO PLAY THE GAME!");
     }
+}
+
+CalibrationShot shotAt(int step, const BoardReading& pressed) {
+    const float half = kTargetSize / 2.0f;
+    const Position corner = kCalibrationTargetCorners[step];
+    return CalibrationShot{corner.x + half, corner.y + half, pressed.yaw, pressed.pitch};
+}
+
+// The five shots made a fit: kept, saved, and shown before the prompt.
+void acceptFit(GameState& state, const AimFit& fit) {
+    FittedAimState& fitted = state.fitted;
+    fitted.fit = fit;
+    fitted.takeAllFive = false;
+    if (fitted.saved) fitted.saved->save(fitted.board, fit);
+    fitted.model = std::make_unique<FittedAimModel>(fit, state.centreYaw, state.centrePitch);
+    fitted.previewEndTime = state.gameClock + kPreviewSeconds;
+    if (state.smoothing) state.smoothing->reset();
+    state.currentScene = aimPreviewScene;
+}
+
+// The step after an accepted press at `step` (0..4) with the fitted aim.
+int nextFittedStep(GameState& state, int step, const BoardReading& pressed) {
+    FittedAimState& fitted = state.fitted;
+    const CalibrationShot shot = shotAt(step, pressed);
+    if (step == 0) {
+        fitted.shots.assign(1, shot);
+        if (!fitted.takeAllFive) return kPromptStep;
+        fitted.misfire = Misfire::None;
+        return 1;
+    }
+    fitted.fitFailed = false;
+    fitted.misfire = judgeCalibrationShot(fitted.shots, shot);
+    if (fitted.misfire != Misfire::None) return step;
+    fitted.shots.push_back(shot);
+    if (step + 1 < kPromptStep) return step + 1;
+
+    const std::optional<AimFit> fit = fitAim(fitted.shots);
+    if (!fit) {
+        fitted.fitFailed = true;
+        return 0;
+    }
+    acceptFit(state, *fit);
+    return kPromptStep;
 }
 
 void startMatch(GameState& state) {
@@ -45,6 +124,11 @@ void startMatch(GameState& state) {
     state.aimModel =
         std::make_unique<AimModel>(kViewDistance, kPhysicalWidth, kPhysicalHeight, state.centreYaw,
                                    state.centrePitch, kWindowWidth * 1.0, kWindowHeight * 1.0);
+    if (state.options.fittedAim && state.fitted.fit) {
+        state.fitted.model =
+            std::make_unique<FittedAimModel>(*state.fitted.fit, state.centreYaw, state.centrePitch);
+    }
+    if (state.smoothing) state.smoothing->reset();
 }
 
 }  // namespace
@@ -62,15 +146,16 @@ void calibrationScene() {
     // Only the fire flag counts here; shotEnabled matters in play only.
     if (!readBoard() || !state.reading.firePressed) return;
     if (!pauseUnlessEnded(kStepPause)) return;
+    const BoardReading pressed = state.reading;  // the reading that showed the press
     if (step == 0) {
-        state.centreYaw = state.reading.yaw;  // the reading that showed the press
-        state.centrePitch = state.reading.pitch;
+        state.centreYaw = pressed.yaw;
+        state.centrePitch = pressed.pitch;
     }
     waitForFireRelease();
     if (endRequested()) return;
 
     if (step < kPromptStep) {
-        state.calibrationStep = step + 1;
+        state.calibrationStep = state.options.fittedAim ? nextFittedStep(state, step, pressed) : step + 1;
     } else {
         startMatch(state);
     }

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <thread>
 
+#include "sprite_geometry.h"
+
 namespace {
 GameState* activeState = nullptr;
 
@@ -28,6 +30,31 @@ GameState& game() {
 ActiveGameState::ActiveGameState(GameState& state) { activeState = &state; }
 
 ActiveGameState::~ActiveGameState() { activeState = nullptr; }
+
+std::int32_t aimedX(const GameState& state, double yaw) {
+    return state.fitted.model ? state.fitted.model->screenX(yaw) : state.aimModel->screenX(yaw);
+}
+
+std::int32_t aimedY(const GameState& state, double pitch) {
+    return state.fitted.model ? state.fitted.model->screenY(pitch) : state.aimModel->screenY(pitch);
+}
+
+void followBoard(GameState& state, const BoardReading& reading, double seconds, bool raw) {
+    double yaw = reading.yaw;
+    double pitch = reading.pitch;
+    if (state.smoothing) {
+        const double smoothYaw = state.smoothing->yaw.filter(yaw, seconds);
+        const double smoothPitch = state.smoothing->pitch.filter(pitch, seconds);
+        if (!raw) {
+            yaw = smoothYaw;
+            pitch = smoothPitch;
+        }
+    }
+    state.crosshairX = crosshairCornerFor(aimedX(state, yaw));
+    state.crosshairY = crosshairCornerFor(aimedY(state, pitch));
+    state.crosshair->setPosition(static_cast<float>(state.crosshairX),
+                                 static_cast<float>(state.crosshairY));
+}
 
 bool boardConnected() {
     const GameState& state = game();

@@ -9,6 +9,8 @@
 #include "allegro_handles.h"
 #include "board_record.h"
 #include "end_requests.h"
+#include "fitted_aim_state.h"
+#include "game_options.h"
 #include "kestova_usb_device.h"
 #include "sprites.h"
 
@@ -20,6 +22,7 @@ using Scene = void (*)();
 void calibrationScene();  // calibration_scene.cpp
 void playScene();         // play_scene.cpp
 void resultsScene();      // results_scene.cpp
+void aimPreviewScene();   // aim_preview_scene.cpp: the fitted aim shown before the prompt
 
 // Everything the shell and the scenes share. One instance, owned by the shell
 // for its whole run (so that the board goes before the USB context) and
@@ -52,6 +55,11 @@ struct GameState {
     double centreYaw = 0.0;  // taken at the middle calibration target
     double centrePitch = 0.0;
     EndRequests* endRequests = nullptr;  // the shell's, from the window's creation on
+
+    // What the player chose; the defaults leave everything above as it was.
+    GameOptions options;
+    FittedAimState fitted;                   // with options.fittedAim only
+    std::optional<AngleSmoothing> smoothing;  // with options.smoothing only
 };
 
 // The running game's state. Valid only while an ActiveGameState is alive.
@@ -65,6 +73,16 @@ public:
     ActiveGameState(const ActiveGameState&) = delete;
     ActiveGameState& operator=(const ActiveGameState&) = delete;
 };
+
+// The window pixel the board points at for this yaw (pitch): the match's
+// fitted aim when there is one, otherwise the AimModel.
+std::int32_t aimedX(const GameState& state, double yaw);
+std::int32_t aimedY(const GameState& state, double pitch);
+
+// Moves the crosshair so that its picture is centred where `reading`
+// points. With smoothing, the filtered angles are shown unless `raw`, and
+// the filters take the reading either way. `seconds` is the reading's time.
+void followBoard(GameState& state, const BoardReading& reading, double seconds, bool raw);
 
 // True while the board device holds an open handle.
 bool boardConnected();

@@ -1,5 +1,16 @@
 // gallery: a full-screen target-shooting game played with the Kestova board.
-// Takes no options; see shell.h for what it does and its exit status.
+// Without options it plays as it always has; `gallery --help` lists what a
+// player may choose. See shell.h for what it does and its exit status.
+#include <cstdio>
+
+#include "game_options.h"
 #include "shell.h"
 
-int main() { return runGame(); }
+int main(int argc, char** argv) {
+    // Tests read the console through pipes: every line goes out at once.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const UserFiles files = userFiles();
+    GameOptions options;
+    if (const std::optional<int> status = readGameOptions(argc, argv, files, options)) return *status;
+    return runGame(options, files);
+}

@@ -5,6 +5,7 @@
 // poll, and after a shot until fire is released.
 #include <cstdio>
 
+#include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 
 #include "game_state.h"
@@ -20,14 +21,6 @@ void placeNewTarget(GameState& state) {
     state.targetY = randomInRange(0, kTargetMaxY);
     state.target->setPosition(static_cast<float>(state.targetX), static_cast<float>(state.targetY));
     state.needNewTarget = false;
-}
-
-// The crosshair's picture is centred on the point the board aims at.
-void followBoard(GameState& state) {
-    state.crosshairX = crosshairCornerFor(state.aimModel->screenX(state.reading.yaw));
-    state.crosshairY = crosshairCornerFor(state.aimModel->screenY(state.reading.pitch));
-    state.crosshair->setPosition(static_cast<float>(state.crosshairX),
-                                 static_cast<float>(state.crosshairY));
 }
 
 // A hit moves the target from the next frame on; this frame still shows it.
@@ -50,8 +43,11 @@ void playScene() {
     if (state.needNewTarget) placeNewTarget(state);
 
     if (readBoard()) {
-        followBoard(state);
-        if (state.reading.shotEnabled && state.reading.firePressed) fire(state);
+        // A shot is judged where the reading of the press points, never
+        // where a smoothed crosshair lags behind it.
+        const bool firing = state.reading.shotEnabled && state.reading.firePressed;
+        followBoard(state, state.reading, al_get_time(), firing);
+        if (firing) fire(state);
     }
 
     state.target->draw();

@@ -37,6 +37,11 @@ inline constexpr std::array<Position, 5> kCalibrationTargetCorners{{
 // Texts are drawn centred horizontally on x, their top at y.
 // The calibration's hint, under the middle target.
 inline constexpr Position kCalibrationHintText{kWindowMiddleX, kWindowMiddleY + 150.0f};
+// The fitted aim's notice of a shot not taken, between the top and the
+// middle target.
+inline constexpr Position kMisfireNoticeText{kWindowMiddleX, kWindowMiddleY - 160.0f};
+// The fitted aim's preview line, where the calibration's hint stands.
+inline constexpr Position kAimPreviewText = kCalibrationHintText;
 // The prompt that starts the match, its top on the middle line.
 inline constexpr Position kStartPromptText{kWindowMiddleX, kWindowMiddleY};
 // The results: the score just above the middle line, the prompt one small

@@ -83,11 +83,19 @@ void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameState& state, BoardReconnectio
     }
 }
 
+// The fitted aim's start: the board's saved fit, unless all five are to be
+// taken anyway.
+void prepareFittedAim(GameState& state, const UserFiles& files) {
+    FittedAimState& fitted = state.fitted;
+    fitted.board = state.board->location();
+    if (!files.savedAims.empty()) fitted.saved.emplace(files.savedAims);
+    if (fitted.saved && !state.options.recalibrate) fitted.fit = fitted.saved->load(fitted.board);
+    fitted.takeAllFive = !fitted.fit;
+}
+
 }  // namespace
 
-int runGame() {
-    // Tests read the console through pipes: every line goes out at once.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+int runGame(const GameOptions& options, const UserFiles& files) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     // Declared in this order so that they end in reverse: Allegro's objects,
@@ -97,6 +105,13 @@ int runGame() {
     ActiveGameState activeState(state);
 
     if (!usb.findBoard(state.board)) return fail("Cannot find Kestova Board.\n");
+    state.options = options;
+    if (options.fittedAim) prepareFittedAim(state, files);
+    if (options.smoothing) {
+        state.smoothing.emplace(AngleSmoothing{
+            OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta),
+            OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta)});
+    }
 
     if (!al_init()) return fail("Cannot initialize Allegro5.\n");
     if (!al_init_image_addon()) return fail("Cannot initialize image addon.\n");

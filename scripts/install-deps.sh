@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libusb-1.0-0-dev
+  libcli11-dev libglib2.0-dev
   liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
   fonts-wine
   libumockdev-dev libumockdev0 umockdev

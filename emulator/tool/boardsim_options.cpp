@@ -1,6 +1,7 @@
 #include "boardsim_options.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -39,7 +40,9 @@ const char* const kHelpText =
     "  --bounce-fire MS       the fire flag bounces for MS ms after each change\n"
     "  --bounce-shot MS       the same for the shot flag\n"
     "  --replay FILE.csv      answer as a boardcheck capture (--csv) did, request by request\n"
-
+    "  --screen HY,HP[,OY,OP] with --follow-mouse: aim as a player whose screen spans +-HY by\n"
+    "                         +-HP degrees seen square-on, its middle OY, OP degrees off\n"
+    "                         (left, up); exact for the game's fitted aim (gallery --fit-aim)\n"
     "Other devices:\n"
     "  --device VID:PID[@PATH]  one more device on the board's bus (hex IDs; repeatable);\n"
     "                         16c0:05dc makes a second board. libusb lists devices in the\n"
@@ -97,6 +100,27 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
     return parts;
 }
 
+// "22,13" or "22,13,4,-2": half-angles in (0, 80), offsets within +-45.
+std::optional<AimFit> parseScreen(const std::string& text) {
+    std::vector<double> numbers;
+    std::size_t start = 0;
+    while (start <= text.size() && numbers.size() < 5) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string part = text.substr(start, end - start);
+        char* stop = nullptr;
+        const double value = std::strtod(part.c_str(), &stop);
+        if (part.empty() || *stop != '\0' || !std::isfinite(value)) return std::nullopt;
+        numbers.push_back(value);
+        start = end + 1;
+    }
+    if (numbers.size() != 2 && numbers.size() != 4) return std::nullopt;
+    numbers.resize(4, 0.0);
+    for (int i = 0; i < 2; ++i)
+        if (!(numbers[i] > 0.0 && numbers[i] < 80.0) || std::abs(numbers[i + 2]) > 45.0) return std::nullopt;
+    return aimFitForScreen(numbers[0], numbers[1], numbers[2], numbers[3], 1280.0, 720.0);
+}
+
 }  // namespace
 
 bool parseDelay(const std::string& text, std::chrono::milliseconds& delay) {
@@ -148,7 +172,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
     const std::vector<std::string> withValue = {"--record", "--delay", "--short", "--kernel-driver", "--bus",
                                                 "--port", "--device", "--control", "--log", "--noise",
                                                 "--drift", "--glitch", "--bounce-fire", "--bounce-shot",
-                                                "--replay"};
+                                                "--replay", "--screen"};
 
     std::size_t i = 0;
     for (; i < arguments.size(); ++i) {
@@ -198,6 +222,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
             ExtraDevice device;
             if (!parseExtraDevice(value, device)) return error = "bad --device " + value, std::nullopt;
             options.extraDevices.push_back(device);
+        } else if (argument == "--screen") {
+            options.screen = parseScreen(value);
+            if (!options.screen) return error = "bad --screen " + value, std::nullopt;
         } else if (argument == "--control") {
             options.controlPath = value;
         } else if (argument == "--log") {

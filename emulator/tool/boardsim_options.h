@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "aim_fit.h"
 #include "boardemu/device_setup.h"
 
 namespace boardsim {
@@ -23,6 +24,7 @@ struct Options {
     std::vector<ExtraDevice> extraDevices;  // devices 2, 3, ... in option order
     bool startUnplugged = false;
     bool followMouse = false;  // the software board: the board follows $DISPLAY's pointer
+    std::optional<AimFit> screen;  // --screen: the player's own screen for the pointer
     std::string controlPath;
     std::string logPath;
     std::string replayPath;  // a boardcheck capture the board answers with

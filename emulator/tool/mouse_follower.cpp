@@ -53,7 +53,7 @@ void markConnectionLost(Display*, void* lost) { static_cast<std::atomic<bool>*>(
 // The follower thread: opens the display, tells `opened` whether that
 // worked, then follows the pointer until `stop` or a lost connection.
 void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const std::string& displayName,
-            std::promise<bool>& opened, const std::stop_token& stop) {
+            const std::optional<AimFit>& screen, std::promise<bool>& opened, const std::stop_token& stop) {
     Display* display = XOpenDisplay(displayName.c_str());
     opened.set_value(display != nullptr);
     if (display == nullptr) return;
@@ -80,7 +80,8 @@ void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const std::
             return;
         }
         if (pointer) {
-            boardemu::RecordFields fields = aimAtPixel(pointer->x, pointer->y);
+            boardemu::RecordFields fields =
+                screen ? aimAtPixel(pointer->x, pointer->y, *screen) : aimAtPixel(pointer->x, pointer->y);
             fields.firePressed = fire.update(pointer->leftButton, FireButton::Clock::now());
             fields.shotEnabled = fields.firePressed;
             const boardemu::Record record = boardemu::formatRecord(fields);
@@ -97,7 +98,8 @@ void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const std::
 }  // namespace
 
 std::unique_ptr<MouseFollower> MouseFollower::start(boardemu::UsbTestbed& testbed, boardemu::DeviceId board,
-                                                    const std::string& displayName, std::string& error) {
+                                                    const std::string& displayName,
+                                                    const std::optional<AimFit>& screen, std::string& error) {
     if (displayName.empty()) {
         error = "--follow-mouse needs an X display, and DISPLAY is not set";
         return nullptr;
@@ -108,8 +110,8 @@ std::unique_ptr<MouseFollower> MouseFollower::start(boardemu::UsbTestbed& testbe
     std::unique_ptr<MouseFollower> follower(new MouseFollower);
     // The promise moves to the thread, which sets it before anything else.
     follower->thread_ = std::jthread(
-        [&testbed, board, displayName, opened = std::move(opened)](const std::stop_token& stop) mutable {
-            follow(testbed, board, displayName, opened, stop);
+        [&testbed, board, displayName, screen, opened = std::move(opened)](const std::stop_token& stop) mutable {
+            follow(testbed, board, displayName, screen, opened, stop);
         });
     if (!openedResult.get()) {
         error = "--follow-mouse: cannot open the X display " + displayName;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
 
+#include "aim_fit.h"
 #include "boardemu/usb_testbed.h"
 
 namespace boardsim {
@@ -13,7 +15,7 @@ namespace boardsim {
 // an X display. Its own thread looks at the pointer 120 times a second (a
 // timed wait in between, no busy loop) and, whenever what the board is to
 // say changes, sets the board's record: the angles of aimAtPixel for the
-// pointer's position on the screen, and both flags set while fire - the left
+// pointer's position on the screen (for the player's `screen` when given), and both flags set while fire - the left
 // button, see FireButton - is pressed. A record set by the control channel
 // lasts until the pointer or the button next changes.
 //
@@ -28,7 +30,8 @@ public:
     // the owning thread of `testbed`. Returns once the display is open, or
     // answers nothing, with `error` set, when it cannot be opened.
     static std::unique_ptr<MouseFollower> start(boardemu::UsbTestbed& testbed, boardemu::DeviceId board,
-                                                const std::string& displayName, std::string& error);
+                                                const std::string& displayName,
+                                                const std::optional<AimFit>& screen, std::string& error);
     ~MouseFollower();
 
     MouseFollower(const MouseFollower&) = delete;

@@ -120,7 +120,7 @@ int runSimulation(const Options& options) {
     std::unique_ptr<MouseFollower> follower;  // stopped before the testbed goes
     if (options.followMouse) {
         const char* display = std::getenv("DISPLAY");
-        follower = MouseFollower::start(testbed, devices.front(), display ? display : "", error);
+        follower = MouseFollower::start(testbed, devices.front(), display ? display : "", options.screen, error);
         if (!follower) return complain(error), 2;
     }
     ControlFifo fifo;

@@ -122,7 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadUse{"LongRecord", {"--record", "+000.00 +000.00 +000.00 FFF", "--", "true"}},
                     BadUse{"MissingValue", {"--delay"}}, BadUse{"BadDelay", {"--delay", "soon", "--", "true"}},
                     BadUse{"PortZero", {"--port", "0", "--", "true"}},
-                    BadUse{"BadDevice", {"--device", "16c0", "--", "true"}}),
+                    BadUse{"BadDevice", {"--device", "16c0", "--", "true"}},
+                    BadUse{"ScreenOneAngle", {"--screen", "22", "--", "true"}},
+                    BadUse{"ScreenThreeAngles", {"--screen", "22,13,4", "--", "true"}},
+                    BadUse{"ScreenFlat", {"--screen", "22,0", "--", "true"}},
+                    BadUse{"ScreenFarOff", {"--screen", "22,13,60,0", "--", "true"}},
+                    BadUse{"ScreenWords", {"--screen", "wide,13", "--", "true"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Boardsim, ExitsWithTheCommandsStatus) {

@@ -31,7 +31,13 @@ GameRun::GameRun(const GameRunOptions& options) {
     }
     bus_ = std::make_unique<boardemu::UsbTestbed>();
     if (options.boardPlugged) {
-        board_ = bus_->addBoard();
+        boardemu::DeviceSetup setup;
+        setup.portPath = options.boardPortPath;
+        if (setup.portPath.size() > 1) {
+            const std::vector<std::uint8_t> hub(setup.portPath.begin(), setup.portPath.end() - 1);
+            bus_->addHub(setup.busNumber, hub);
+        }
+        board_ = bus_->addDevice(setup);
         if (board_ == boardemu::kNoDevice) {
             problem_ = "emulated board: " + bus_->error();
             return;
@@ -47,7 +53,13 @@ GameRun::GameRun(const GameRunOptions& options) {
     process::ChildOptions game;
     game.argv = {(options.program.empty() ? galleryProgram() : options.program).string()};
     game.argv.insert(game.argv.end(), options.arguments.begin(), options.arguments.end());
-    game.environment = {"DISPLAY=" + xvfb_->display()};
+    const PlayerHome* home = options.home;
+    if (home == nullptr) {
+        ownHome_ = std::make_unique<PlayerHome>();
+        home = ownHome_.get();
+    }
+    game.environment = home->environment();
+    game.environment.push_back("DISPLAY=" + xvfb_->display());
     game.workingDirectory =
         (options.workingDirectory.empty() ? gameAssetDir() : options.workingDirectory).string();
     startedAt_ = std::chrono::steady_clock::now();
@@ -62,6 +74,7 @@ GameRun::~GameRun() {
     x_.reset();
     bus_.reset();
     xvfb_.reset();
+    ownHome_.reset();
 }
 
 bool GameRun::holdBoard(const boardemu::RecordFields& fields, std::chrono::milliseconds timeout) {

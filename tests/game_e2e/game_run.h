@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boardemu/usb_testbed.h"
+#include "player_home.h"
 #include "support/rgb_image.h"
 #include "support/x_connection.h"
 #include "support/x_windows.h"
@@ -22,7 +23,12 @@ struct GameRunOptions {
     // The program to run in the game's place (a benchmark's bare Allegro
     // program); empty: `gallery`.
     std::filesystem::path program;
-    std::vector<std::string> arguments;  // for `program`; the game takes none
+    std::vector<std::string> arguments;  // for `program`, e.g. the game's options
+    // The player's settings and saved aims; none: a fresh, empty home of the
+    // run's own. Borrowed; must outlive the run.
+    const PlayerHome* home = nullptr;
+    // The board's place on the bus (see boardemu::DeviceSetup).
+    std::vector<std::uint8_t> boardPortPath{1};
     // False: an emulated USB bus with nothing on it.
     bool boardPlugged = true;
     // The game reads its assets from here.
@@ -113,6 +119,7 @@ private:
 
     std::string problem_;
     // Declared in the order of construction; destroyed in reverse.
+    std::unique_ptr<PlayerHome> ownHome_;
     std::unique_ptr<screen::XvfbServer> xvfb_;
     std::unique_ptr<boardemu::UsbTestbed> bus_;
     std::unique_ptr<screen::XConnection> x_;

@@ -1,5 +1,7 @@
 #include "player.h"
 
+#include <cmath>
+
 #include "game_texts.h"
 
 boardemu::RecordFields boardAt(const BoardAngles& angles, bool shotEnabled, bool firePressed) {
@@ -60,3 +62,27 @@ bool isMatchScreen(const screen::RgbImage& shot) {
 bool isFirstCalibrationScreen(const screen::RgbImage& shot) {
     return targetShownAt(shot, 576, 296) && shows(shot, kCalibrationPrompt);
 }
+
+BoardAngles anglesOnScreen(const PlayerScreen& screen, const BoardAngles& centre, const ScreenPoint& point) {
+    // Lengths in units of the distance from the seat to the screen: the
+    // screen's middle lies tan(offset) from the foot of the perpendicular,
+    // its half width is tan(half); the board turns to atan(length).
+    const auto turn = [](double half, double offset, double fromMiddle) {
+        const double middle = std::tan(offset * std::numbers::pi / 180.0);
+        const double length = middle + fromMiddle * std::tan(half * std::numbers::pi / 180.0);
+        return degreesFromRadians(std::atan(length)) - offset;
+    };
+    // A larger yaw points left, a larger pitch up.
+    return BoardAngles{centre.yaw + turn(screen.halfYaw, screen.offsetYaw, (640.0 - point.x) / 640.0),
+                       centre.pitch + turn(screen.halfPitch, screen.offsetPitch, (360.0 - point.y) / 360.0)};
+}
+
+ScreenPoint calibrationTargetCentre(std::size_t step) {
+    return ScreenPoint{kCalibrationTargets[step].left + 64.0, kCalibrationTargets[step].top + 64.0};
+}
+
+bool shootCalibrationTarget(GameRun& run, const PlayerAim& aim, std::size_t step) {
+    return pressAndReleaseFire(run, aim(calibrationTargetCentre(step)), false);
+}
+
+bool isAimPreviewScreen(const screen::RgbImage& shot) { return shows(shot, kAimPreviewText); }

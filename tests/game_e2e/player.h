@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "aim_inverse.h"
@@ -57,3 +58,32 @@ bool isMatchScreen(const screen::RgbImage& shot);
 
 // Waits for the first calibration frame: the middle target and its text.
 bool isFirstCalibrationScreen(const screen::RgbImage& shot);
+
+// --- a player whose screen is not the game's fixed seat --------------------
+
+// The screen as this player sees it: seen square-on from its middle it would
+// span +-halfYaw by +-halfPitch degrees; its middle lies (offsetYaw,
+// offsetPitch) degrees off the line square to it (left and up positive).
+struct PlayerScreen {
+    double halfYaw = 22.0;
+    double halfPitch = 13.0;
+    double offsetYaw = 4.0;
+    double offsetPitch = 0.0;
+};
+
+// The board's angles that point at window pixel `point` on that screen,
+// the reading at the window's middle being `centre`. Worked out here from
+// the seat, independently of the game's own fit.
+BoardAngles anglesOnScreen(const PlayerScreen& screen, const BoardAngles& centre, const ScreenPoint& point);
+
+// Where the player's board points for a window pixel.
+using PlayerAim = std::function<BoardAngles(const ScreenPoint&)>;
+
+// The middle of calibration target `step` (0..4).
+ScreenPoint calibrationTargetCentre(std::size_t step);
+
+// Presses and releases fire aimed at the middle of calibration target `step`.
+bool shootCalibrationTarget(GameRun& run, const PlayerAim& aim, std::size_t step);
+
+// Screens of the fitted aim's preview, shown after the five shots.
+bool isAimPreviewScreen(const screen::RgbImage& shot);

@@ -5,15 +5,19 @@
 // console in the artefact directory.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <X11/keysym.h>
 
@@ -73,11 +77,20 @@ bool isMatch(const screen::RgbImage& shot) {
 // the game and boardsim (their process group), then the server.
 class SoftwareBoardGame {
 public:
-    SoftwareBoardGame() : x_(server_.display()) {
+    // `boardsimOptions` go before the command, `gameOptions` to the game;
+    // `environment` is added to the game's.
+    explicit SoftwareBoardGame(const std::vector<std::string>& boardsimOptions = {},
+                               const std::vector<std::string>& gameOptions = {},
+                               const std::vector<std::string>& environment = {})
+        : x_(server_.display()) {
         if (!server_.running() || !x_.isOpen()) return;
         process::ChildOptions options;
-        options.argv = {BOARDSIM_PROGRAM, "--follow-mouse", "--", GALLERY_PROGRAM};
-        options.environment = {"DISPLAY=" + server_.display()};
+        options.argv = {BOARDSIM_PROGRAM, "--follow-mouse"};
+        options.argv.insert(options.argv.end(), boardsimOptions.begin(), boardsimOptions.end());
+        options.argv.insert(options.argv.end(), {"--", GALLERY_PROGRAM});
+        options.argv.insert(options.argv.end(), gameOptions.begin(), gameOptions.end());
+        options.environment = environment;
+        options.environment.push_back("DISPLAY=" + server_.display());
         options.workingDirectory = GALLERY_ASSET_DIR;  // the game reads its assets from here
         game_ = std::make_unique<process::ChildProcess>(options);
     }
@@ -175,6 +188,58 @@ TEST_P(FollowMouseTest, CalibrateWithClicksThenHitTheTarget) {
 INSTANTIATE_TEST_SUITE_P(Clicks, FollowMouseTest,
                          testing::Values(ClickStyle{"Held300ms", 300ms}, ClickStyle{"Quick40ms", 40ms}),
                          [](const testing::TestParamInfo<ClickStyle>& info) { return info.param.name; });
+
+// A temporary directory, removed with what it holds on destruction.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "boardsim-home-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~TemporaryDirectory() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// --screen: the mouse plays a player whose screen is wider than the game's
+// fixed seat, and off to the side; the game's fitted aim learns it from the
+// five clicks, and from then on the crosshair sits under the pointer, in the
+// corners too.
+TEST(FollowMouseScreen, TheFittedAimPutsTheCrosshairUnderThePointerEverywhere) {
+    TemporaryDirectory home;
+    ASSERT_FALSE(home.path().empty());
+    SoftwareBoardGame game({"--screen", "22,13,4,0"}, {"--fit-aim"},
+                           {"XDG_CONFIG_HOME=" + (home.path() / "config").string(),
+                            "XDG_STATE_HOME=" + (home.path() / "state").string()});
+    ASSERT_TRUE(game.started());
+    screen::XConnection& x = game.x();
+    for (std::size_t step = 0; step < kCalibrationCentres.size(); ++step) {
+        const Point centre = kCalibrationCentres[step];
+        ASSERT_TRUE(game.waitForScreen([&](const auto& shot) { return targetCentredOn(shot, centre); }))
+            << "calibration target " << step << " not shown at " << centre.x << ", " << centre.y;
+        ASSERT_TRUE(screen::movePointer(x, centre.x, centre.y));
+        ASSERT_TRUE(game.click(300ms));
+    }
+    ASSERT_TRUE(game.waitForScreen(isStartPrompt)) << "no start prompt after the fitted aim's preview";
+    ASSERT_TRUE(game.click(300ms));
+    ASSERT_TRUE(game.waitForScreen(isMatch)) << "the match did not begin";
+
+    for (const Point aim : {Point{64, 64}, Point{1216, 64}, Point{64, 656}, Point{1216, 656}, Point{333, 444}}) {
+        ASSERT_TRUE(screen::movePointer(x, aim.x, aim.y));
+        EXPECT_TRUE(game.waitForScreen([&](const auto& shot) {
+            const std::optional<Point> crosshair = crosshairCentre(shot);
+            return crosshair && std::abs(crosshair->x - aim.x) <= 2 && std::abs(crosshair->y - aim.y) <= 2;
+        })) << "the crosshair did not come to the pointer at " << aim.x << ", " << aim.y;
+    }
+    if (HasFailure()) game.saveArtefacts("follow-mouse-screen");
+}
 
 // --follow-mouse without a display it can open: bad use, before the command runs.
 struct DisplayCase {

@@ -1,0 +1,25 @@
+// The fitted aim, shown for a moment after the five calibration shots: the
+// five targets and the crosshair following the board, so that the player
+// sees the fit before the prompt. No sleep: a frame costs one board poll.
+// Main thread.
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+
+#include "game_state.h"
+#include "screen_layout.h"
+
+void aimPreviewScene() {
+    GameState& state = game();
+    // The calibration left its step at the prompt, which follows.
+    if (state.gameClock >= state.fitted.previewEndTime) state.currentScene = calibrationScene;
+
+    Target target(kTargetSize, kTargetSize);
+    for (const Position& corner : kCalibrationTargetCorners) {
+        target.setPosition(corner.x, corner.y);
+        target.draw();
+    }
+    al_draw_text(state.smallFont.get(), al_map_rgb(0, 0, 0), kAimPreviewText.x, kAimPreviewText.y,
+                 ALLEGRO_ALIGN_CENTRE, "YOUR AIM IS FITTED: TRY IT ON THE TARGETS!");
+    if (readBoard()) followBoard(state, state.reading, al_get_time(), false);
+    state.crosshair->draw();
+}

@@ -1,0 +1,102 @@
+#include "game_options.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "settings_file.h"
+
+namespace {
+
+std::filesystem::path baseDirectory(const char* variable, const char* underHome) {
+    const char* value = std::getenv(variable);
+    // The base directory specification: only absolute paths count.
+    if (value != nullptr && value[0] == '/') return value;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') return {};
+    return std::filesystem::path(home) / underHome;
+}
+
+const char* const kFooter =
+    "Settings are read first from $XDG_CONFIG_HOME/gallery/gallery.conf (by default\n"
+    "~/.config/gallery/gallery.conf); the command line wins over them. Its group [aim]\n"
+    "takes the keys fit, smoothing (true or false), smoothing-min-cutoff and\n"
+    "smoothing-beta. Fitted aims are kept per board in $XDG_STATE_HOME/gallery/aim.ini\n"
+    "(by default ~/.local/state/gallery/aim.ini).\n";
+
+// A number no smaller than `least` (and above it unless `leastAllowed`).
+CLI::Validator numberFrom(double least, bool leastAllowed) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", least);
+    const std::string description = (leastAllowed ? "at least " : "above ") + std::string(number);
+    return CLI::Validator(
+        [least, leastAllowed, description](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            const bool number = !text.empty() && end != nullptr && *end == '\0' && std::isfinite(value);
+            if (number && (value > least || (leastAllowed && value == least))) return {};
+            return "wants a number " + description + ", not " + text;
+        },
+        "", "number");
+}
+
+}  // namespace
+
+UserFiles userFiles() {
+    UserFiles files;
+    const std::filesystem::path config = baseDirectory("XDG_CONFIG_HOME", ".config");
+    const std::filesystem::path state = baseDirectory("XDG_STATE_HOME", ".local/state");
+    if (!config.empty()) files.settings = config / "gallery" / "gallery.conf";
+    if (!state.empty()) files.savedAims = state / "gallery" / "aim.ini";
+    return files;
+}
+
+std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files, GameOptions& options) {
+    if (!files.settings.empty()) {
+        std::string problem;
+        if (!readSettingsFile(files.settings, options, problem)) {
+            std::printf("Ignoring %s: %s\n", files.settings.c_str(), problem.c_str());
+        }
+    }
+
+    CLI::App app("gallery: a full-screen target-shooting game played with the Kestova aiming board.\n"
+                 "Without options (and without a settings file) it aims as it always has: the middle\n"
+                 "calibration target centres a fixed seat in front of the screen.",
+                 "gallery");
+    app.footer(kFooter);
+    app.get_formatter()->column_width(24);
+    app.add_flag("--fit-aim,!--no-fit-aim", options.fittedAim,
+                 "Fit the aim to your screen from all five calibration\n"
+                 "targets; the fit is kept per board, and later\n"
+                 "calibrations take only the middle target")
+        ->default_str("");
+    app.add_flag("--recalibrate", options.recalibrate,
+                 "Take all five targets even when a fit is kept\n(implies --fit-aim)");
+    app.add_flag("--smooth,!--no-smooth", options.smoothing,
+                 "Smooth the crosshair (1-euro filter); a shot is\n"
+                 "judged by the reading when fire went down")
+        ->default_str("");
+    app.add_option("--smooth-min-cutoff", options.smoothingMinCutoff,
+                   "Smoothing cut-off at rest in Hz; lower is steadier\n(default 1.0)")
+        ->type_name("HZ")
+        ->check(numberFrom(0.0, false));
+    app.add_option("--smooth-beta", options.smoothingBeta,
+                   "Rise of the cut-off with speed, in Hz per degree\nper second; higher lags less (default 0.1)")
+        ->type_name("BETA")
+        ->check(numberFrom(0.0, true));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        std::fprintf(stderr, "gallery: %s (gallery --help lists the options)\n", error.what());
+        return 2;
+    }
+    if (options.recalibrate) options.fittedAim = true;
+    return std::nullopt;
+}

@@ -1,0 +1,143 @@
+#include "saved_aims.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include "glib_owners.h"
+
+namespace {
+
+constexpr const char* kHeader = "gallery aim";
+constexpr int kFormat = 1;
+
+// Beyond these a saved value is no seat the fit could have found.
+constexpr double kLargestScale = 1e6;
+constexpr double kLargestFootAngle = 45.0;
+constexpr double kLargestFootPixel = 1e6;
+
+std::string boardGroup(const std::string& board) { return "board " + board; }
+
+struct AxisKeys {
+    const char* scale;
+    const char* footAngle;
+    const char* footPixel;
+};
+constexpr AxisKeys kYawKeys{"yaw-scale", "yaw-foot-angle", "yaw-foot-pixel"};
+constexpr AxisKeys kPitchKeys{"pitch-scale", "pitch-foot-angle", "pitch-foot-pixel"};
+
+bool readNumber(GKeyFile* keys, const std::string& group, const char* key, double& value, std::string& problem) {
+    GErrorHandle error;
+    value = g_key_file_get_double(keys, group.c_str(), key, error.out());
+    if (error) return problem = error->message, false;
+    if (!std::isfinite(value)) return problem = std::string(key) + " is not a number", false;
+    return true;
+}
+
+bool readAxis(GKeyFile* keys, const std::string& group, const AxisKeys& names, TangentAxis& axis,
+              std::string& problem) {
+    if (!readNumber(keys, group, names.scale, axis.pixelsPerTangent, problem) ||
+        !readNumber(keys, group, names.footAngle, axis.footAngle, problem) ||
+        !readNumber(keys, group, names.footPixel, axis.footPixel, problem)) {
+        return false;
+    }
+    if (axis.pixelsPerTangent <= 0.0 || axis.pixelsPerTangent > kLargestScale ||
+        std::abs(axis.footAngle) > kLargestFootAngle || std::abs(axis.footPixel) > kLargestFootPixel) {
+        problem = "[" + group + "] holds no possible aim";
+        return false;
+    }
+    return true;
+}
+
+void writeAxis(GKeyFile* keys, const std::string& group, const AxisKeys& names, const TangentAxis& axis) {
+    g_key_file_set_double(keys, group.c_str(), names.scale, axis.pixelsPerTangent);
+    g_key_file_set_double(keys, group.c_str(), names.footAngle, axis.footAngle);
+    g_key_file_set_double(keys, group.c_str(), names.footPixel, axis.footPixel);
+}
+
+// The file as a key file of saved aims; nothing, with `problem` set, when it
+// cannot be read or is not one. A missing file gives an empty one.
+KeyFileHandle readFile(const std::filesystem::path& file, std::string& problem) {
+    KeyFileHandle keys(g_key_file_new());
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored)) return keys;
+    GErrorHandle error;
+    if (!g_key_file_load_from_file(keys.get(), file.c_str(), G_KEY_FILE_KEEP_COMMENTS, error.out())) {
+        problem = error->message;
+        return nullptr;
+    }
+    const int format = g_key_file_get_integer(keys.get(), kHeader, "format", error.out());
+    if (error) {
+        problem = "not a saved aim of gallery";
+        return nullptr;
+    }
+    if (format != kFormat) {
+        problem = "format " + std::to_string(format) + " is not known here";
+        return nullptr;
+    }
+    return keys;
+}
+
+}  // namespace
+
+SavedAims::SavedAims(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::optional<AimFit> SavedAims::load(const std::string& board) {
+    std::string problem;
+    const KeyFileHandle keys = readFile(file_, problem);
+    const auto complain = [&] {
+        std::printf("Ignoring the saved aim in %s: %s\n", file_.c_str(), problem.c_str());
+        return std::nullopt;
+    };
+    if (!keys) return complain();
+
+    std::string group = boardGroup(board);
+    if (!g_key_file_has_group(keys.get(), group.c_str())) {
+        GCharHandle last(g_key_file_get_string(keys.get(), kHeader, "last", nullptr));
+        if (!last) return std::nullopt;
+        group = boardGroup(last.get());
+        if (!g_key_file_has_group(keys.get(), group.c_str())) {
+            problem = std::string("the last board ") + last.get() + " has no aim";
+            return complain();
+        }
+    }
+    AimFit fit;
+    if (!readAxis(keys.get(), group, kYawKeys, fit.horizontal, problem) ||
+        !readAxis(keys.get(), group, kPitchKeys, fit.vertical, problem)) {
+        return complain();
+    }
+    return fit;
+}
+
+bool SavedAims::save(const std::string& board, const AimFit& fit) {
+    std::string problem;
+    KeyFileHandle keys = readFile(file_, problem);
+    if (!keys) keys.reset(g_key_file_new());  // not sound: replaced whole
+    g_key_file_set_integer(keys.get(), kHeader, "format", kFormat);
+    g_key_file_set_string(keys.get(), kHeader, "last", board.c_str());
+    const std::string group = boardGroup(board);
+    writeAxis(keys.get(), group, kYawKeys, fit.horizontal);
+    writeAxis(keys.get(), group, kPitchKeys, fit.vertical);
+
+    const auto complain = [&](const std::string& why) {
+        std::printf("Cannot save the aim to %s: %s\n", file_.c_str(), why.c_str());
+        return false;
+    };
+    if (g_mkdir_with_parents(file_.parent_path().c_str(), 0700) != 0) return complain(std::strerror(errno));
+    gsize length = 0;
+    GCharHandle text(g_key_file_to_data(keys.get(), &length, nullptr));
+    GErrorHandle error;
+    // A temporary file beside it, flushed, then renamed over the old one.
+    if (!g_file_set_contents_full(file_.c_str(), text.get(), static_cast<gssize>(length),
+                                  static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
+                                                                     G_FILE_SET_CONTENTS_DURABLE),
+                                  0600, error.out())) {
+        return complain(error->message);
+    }
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "aim_fit.h"
+
+// The fitted aims saved between runs, one per board, in a key file of the
+// game's own:
+//
+//   [gallery aim]
+//   format=1
+//   last=1-2.3
+//
+//   [board 1-2.3]
+//   yaw-scale=1584.25
+//   yaw-foot-angle=-4
+//   ...
+//
+// A board is known by its place on the bus (bus and port path, "1-2.3"): it
+// has no serial number. `last` names the board whose fit was saved last,
+// which stands in for a board seen for the first time. Main thread.
+class SavedAims {
+public:
+    explicit SavedAims(std::filesystem::path file);
+
+    // The fit saved for `board`, else the last one saved; nothing when there
+    // is none. A file that cannot be read, is damaged or is not the game's
+    // is reported in one line on stdout and not used.
+    std::optional<AimFit> load(const std::string& board);
+
+    // Saves `fit` for `board` and makes it the last one, keeping the other
+    // boards' fits of a sound file. Writes a temporary file and renames it
+    // over the old one, so that a crash leaves the old file whole. False,
+    // after one line on stdout, when it cannot be written.
+    bool save(const std::string& board, const AimFit& fit);
+
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    std::filesystem::path file_;
+};

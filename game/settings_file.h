@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "game_options.h"
+
+// Reads the player's settings file, a key file:
+//
+//   [aim]
+//   fit=true
+//   smoothing=true
+//   smoothing-min-cutoff=1.0
+//   smoothing-beta=0.1
+//
+// Every key is optional. A missing file is no settings: true, nothing
+// changed. A file that cannot be read, is not a key file, or holds another
+// group or key or a bad value changes nothing and answers false with
+// `problem` set to one short reason.
+bool readSettingsFile(const std::filesystem::path& file, GameOptions& options, std::string& problem);

@@ -1,0 +1,181 @@
+// The fitted aim as a player meets it: a player whose screen is much wider
+// than the game's fixed seat (+-22 by +-13 degrees, its middle 4 degrees off
+// to the side) calibrates on all five targets and then aims true all over
+// the window; without the option the same player misses. Misfires during
+// calibration are named and their target shown again.
+#include <cmath>
+
+#include "game_test.h"
+#include "game_texts.h"
+#include "player.h"
+
+namespace {
+
+constexpr const char* kHit = "HIT";
+constexpr double kAimTolerance = 2.5;  // hundredths of a degree, whole pixels
+
+const PlayerScreen kWideScreen{22.0, 13.0, 4.0, 0.0};
+
+PlayerAim wideScreenAim(const BoardAngles& centre = kCentreReading) {
+    return [centre](const ScreenPoint& point) { return anglesOnScreen(kWideScreen, centre, point); };
+}
+
+// The middles of the four corner places a target can take, and of the window.
+const ScreenPoint kCornerTargets[] = {{64, 64}, {1216, 64}, {64, 656}, {1216, 656}};
+
+std::string describe(const std::optional<ScreenPoint>& point) {
+    if (!point) return "none";
+    return "(" + std::to_string(point->x) + ", " + std::to_string(point->y) + ")";
+}
+
+bool showsAt(GameRun& run, std::size_t step) {
+    const ScreenCorner corner = kCalibrationTargets[step];
+    return run
+        .waitForScreen([&](const screen::RgbImage& shot) { return targetShownAt(shot, corner.left, corner.top); })
+        .has_value();
+}
+
+// The five shots, each once its target is up, then the preview and the
+// prompt, and the press that starts the match.
+std::optional<screen::RgbImage> fitAndStart(GameRun& run, const PlayerAim& aim) {
+    for (std::size_t step = 0; step < kCalibrationTargets.size(); ++step) {
+        if (!showsAt(run, step) || !shootCalibrationTarget(run, aim, step)) return std::nullopt;
+    }
+    if (!run.waitForScreen(isAimPreviewScreen)) return std::nullopt;
+    if (!run.waitForScreen([](const screen::RgbImage& shot) { return shows(shot, kStartPrompt); })) {
+        return std::nullopt;
+    }
+    if (!pressAndReleaseFire(run, aim({640, 360}))) return std::nullopt;
+    return run.waitForScreen(isMatchScreen);
+}
+
+std::optional<ScreenPoint> crosshairAfterAiming(GameRun& run, const BoardAngles& angles) {
+    if (!releaseFire(run, angles) || !run.waitForPolls(2)) return std::nullopt;
+    const std::optional<screen::RgbImage> shot = run.screenshot();
+    return shot ? crosshairCentre(*shot) : std::nullopt;
+}
+
+// Aims at the target on screen and fires; true when the game printed a hit.
+bool shootShownTarget(GameRun& run, const PlayerAim& aim, ScreenPoint& target) {
+    const std::optional<ScreenPoint> shown = targetCentre(*run.screenshot());
+    if (!shown) return false;
+    target = *shown;
+    const std::size_t hitsBefore = run.countLines(kHit);
+    if (!pressAndReleaseFire(run, aim(target))) return false;
+    return run.waitForLines(kHit, hitsBefore + 1, 2s);
+}
+
+using FittedAimTest = GameTest;
+
+TEST_F(FittedAimTest, AWideScreenPlayerAimsTrueAllOverTheWindowCornersIncluded) {
+    GameRunOptions options;
+    options.arguments = {"--fit-aim"};
+    GameRun& run = startGame(options);
+    ASSERT_TRUE(run.started()) << run.problem();
+    const PlayerAim aim = wideScreenAim();
+    ASSERT_TRUE(fitAndStart(run, aim)) << run.output();
+
+    std::vector<ScreenPoint> points(std::begin(kCornerTargets), std::end(kCornerTargets));
+    for (std::size_t step = 0; step < kCalibrationTargets.size(); ++step) points.push_back(calibrationTargetCentre(step));
+    points.push_back({300, 500});
+    for (const ScreenPoint& point : points) {
+        SCOPED_TRACE("aimed at " + describe(point));
+        const std::optional<ScreenPoint> crosshair = crosshairAfterAiming(run, aim(point));
+        ASSERT_TRUE(crosshair) << "no crosshair shown";
+        EXPECT_LE(distanceBetween(*crosshair, point), kAimTolerance) << "crosshair at " << describe(crosshair);
+    }
+
+    for (std::size_t hits = 1; hits <= 4; ++hits) {
+        ScreenPoint target;
+        EXPECT_TRUE(shootShownTarget(run, aim, target)) << "missed the target at " << describe(target);
+        ASSERT_TRUE(run.waitForScreen([&](const screen::RgbImage& shot) {
+            const std::optional<ScreenPoint> now = targetCentre(shot);
+            return now && distanceBetween(*now, target) > 8.0;
+        })) << "the target did not move";
+    }
+    EXPECT_EQ(run.countLines(kHit), 4u) << run.output();
+}
+
+TEST_F(FittedAimTest, WithoutTheOptionTheSamePlayerMissesTargetsAwayFromTheMiddle) {
+    GameRun& run = startGame();
+    ASSERT_TRUE(run.started()) << run.problem();
+    const PlayerAim aim = wideScreenAim();
+    ASSERT_TRUE(calibrateAndStart(run, kCentreReading)) << run.output();
+
+    // The fixed seat turns the player's small angles into long ways: well
+    // inside the window the crosshair lands a target's width off, and aimed
+    // at the corners it leaves the window.
+    for (const ScreenPoint& point : {ScreenPoint{400, 250}, ScreenPoint{900, 480}, ScreenPoint{300, 500}}) {
+        SCOPED_TRACE("aimed at " + describe(point));
+        const std::optional<ScreenPoint> crosshair = crosshairAfterAiming(run, aim(point));
+        ASSERT_TRUE(crosshair) << "no crosshair shown";
+        EXPECT_GT(distanceBetween(*crosshair, point), 128.0) << "crosshair at " << describe(crosshair);
+    }
+    for (const ScreenPoint& corner : kCornerTargets) {
+        SCOPED_TRACE("aimed at " + describe(corner));
+        EXPECT_FALSE(crosshairAfterAiming(run, aim(corner))) << "the crosshair is still in the window";
+    }
+
+    // Hits move the target on; the first target away from the middle is missed.
+    bool missedAwayFromTheMiddle = false;
+    for (int shot = 0; shot < 12 && !missedAwayFromTheMiddle; ++shot) {
+        ScreenPoint target;
+        ASSERT_TRUE(targetCentre(*run.screenshot())) << "no target shown";
+        const bool hit = shootShownTarget(run, aim, target);
+        const bool awayFromTheMiddle = std::abs(target.x - 640) > 160 || std::abs(target.y - 360) > 160;
+        if (awayFromTheMiddle) {
+            EXPECT_FALSE(hit) << "hit the target at " << describe(target);
+            missedAwayFromTheMiddle = !hit;
+        } else if (hit) {
+            ASSERT_TRUE(run.waitForScreen([&](const screen::RgbImage& image) {
+                const std::optional<ScreenPoint> now = targetCentre(image);
+                return now && distanceBetween(*now, target) > 8.0;
+            }));
+        }
+    }
+    EXPECT_TRUE(missedAwayFromTheMiddle);
+}
+
+// One misfire after another at one target: each is named and the target stays.
+TEST_F(FittedAimTest, AMisfireIsNamedOnScreenAndItsTargetShownAgain) {
+    GameRunOptions options;
+    options.arguments = {"--fit-aim"};
+    GameRun& run = startGame(options);
+    ASSERT_TRUE(run.started()) << run.problem();
+    const PlayerAim aim = wideScreenAim();
+    ASSERT_TRUE(showsAt(run, 0));
+    ASSERT_TRUE(shootCalibrationTarget(run, aim, 0));
+    ASSERT_TRUE(showsAt(run, 1));
+
+    const BoardAngles atTop = aim(calibrationTargetCentre(1));
+    const struct {
+        const char* what;
+        BoardAngles angles;
+        const TextPlacement& notice;
+    } misfires[] = {
+        {"below the centre", aim({640, 500}), kWrongSideNotice},
+        {"a hair above the centre", {kCentreReading.yaw, kCentreReading.pitch + 0.5}, kTooCloseNotice},
+        {"high up, far to the left", {atTop.yaw + 10.0, atTop.pitch}, kMissedNotice},
+    };
+    for (const auto& misfire : misfires) {
+        SCOPED_TRACE(misfire.what);
+        ASSERT_TRUE(pressAndReleaseFire(run, misfire.angles, false));
+        const std::optional<screen::RgbImage> shot = run.waitForScreen(
+            [&](const screen::RgbImage& image) { return shows(image, misfire.notice); });
+        ASSERT_TRUE(shot) << "the misfire is not named";
+        EXPECT_TRUE(targetShownAt(*shot, kCalibrationTargets[1].left, kCalibrationTargets[1].top));
+    }
+
+    // A good shot: the next target, without the notice.
+    ASSERT_TRUE(shootCalibrationTarget(run, aim, 1));
+    ASSERT_TRUE(showsAt(run, 2));
+    EXPECT_FALSE(shows(*run.screenshot(), kMissedNotice));
+    for (std::size_t step = 2; step < kCalibrationTargets.size(); ++step) {
+        ASSERT_TRUE(showsAt(run, step));
+        ASSERT_TRUE(shootCalibrationTarget(run, aim, step));
+    }
+    EXPECT_TRUE(run.waitForScreen(isAimPreviewScreen)) << "the shots taken again made no fit";
+    EXPECT_EQ(run.output(), "");
+}
+
+}  // namespace

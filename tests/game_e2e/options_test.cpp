@@ -1,0 +1,134 @@
+// The game's options and settings file as a player meets them: --help lists
+// every option, a bad command line gets one line and status 2, the settings
+// file turns the fitted aim on and the command line wins over it, and a bad
+// settings file is named in one line and ignored.
+#include <string>
+#include <vector>
+
+#include "game_test.h"
+#include "game_texts.h"
+#include "player.h"
+
+namespace {
+
+using OptionsTest = GameTest;
+
+std::size_t lineCount(const std::string& text) {
+    std::size_t lines = 0;
+    for (char c : text) lines += c == '\n';
+    return lines;
+}
+
+TEST_F(OptionsTest, HelpListsEveryOptionAndTheSettingsFile) {
+    GameRunOptions options;
+    options.arguments = {"--help"};
+    GameRun& run = startGame(options);
+    ASSERT_TRUE(run.started()) << run.problem();
+    const std::optional<process::ExitStatus> status = run.waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 0);
+    for (const char* listed : {"--help", "--fit-aim", "--no-fit-aim", "--recalibrate", "--smooth", "--no-smooth",
+                               "--smooth-min-cutoff", "--smooth-beta", "gallery/gallery.conf", "gallery/aim.ini"}) {
+        EXPECT_NE(run.output().find(listed), std::string::npos) << listed << " is not in:\n" << run.output();
+    }
+    EXPECT_EQ(run.errorOutput(), "");
+}
+
+class BadCommandLineTest : public GameTestWithParam<std::vector<std::string>> {};
+
+TEST_P(BadCommandLineTest, GetsOneLineAndStatus2) {
+    GameRunOptions options;
+    options.arguments = GetParam();
+    GameRun& run = startGame(options);
+    ASSERT_TRUE(run.started()) << run.problem();
+    const std::optional<process::ExitStatus> status = run.waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 2);
+    EXPECT_EQ(lineCount(run.errorOutput()), 1u) << run.errorOutput();
+    EXPECT_EQ(run.errorOutput().rfind("gallery: ", 0), 0u) << run.errorOutput();
+    EXPECT_EQ(run.output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, BadCommandLineTest,
+                         testing::Values(std::vector<std::string>{"--bogus"}, std::vector<std::string>{"stray"},
+                                         std::vector<std::string>{"--smooth-beta", "fast"},
+                                         std::vector<std::string>{"--smooth-min-cutoff", "0"},
+                                         std::vector<std::string>{"--smooth-beta"},
+                                         std::vector<std::string>{"--fit-aim=maybe"}));
+
+// After the five calibration shots: the fitted aim's preview, or (without
+// it) the start prompt at once.
+enum class AfterFive { Preview, Prompt, Neither };
+
+AfterFive calibrateOnce(GameRun& run) {
+    const PlayerAim aim = [](const ScreenPoint& point) {
+        return anglesOnScreen(PlayerScreen{}, kCentreReading, point);
+    };
+    if (!run.waitForScreen(isFirstCalibrationScreen)) return AfterFive::Neither;
+    for (std::size_t step = 0; step < kCalibrationTargets.size(); ++step) {
+        const ScreenCorner corner = kCalibrationTargets[step];
+        if (!run.waitForScreen([&](const auto& shot) { return targetShownAt(shot, corner.left, corner.top); }) ||
+            !shootCalibrationTarget(run, aim, step)) {
+            return AfterFive::Neither;
+        }
+    }
+    AfterFive seen = AfterFive::Neither;
+    run.waitForScreen([&](const screen::RgbImage& shot) {
+        if (isAimPreviewScreen(shot)) seen = AfterFive::Preview;
+        if (shows(shot, kStartPrompt)) seen = AfterFive::Prompt;
+        return seen != AfterFive::Neither;
+    });
+    return seen;
+}
+
+TEST_F(OptionsTest, TheSettingsFileTurnsTheFittedAimOnAndTheCommandLineWins) {
+    const struct {
+        const char* settings;
+        std::vector<std::string> arguments;
+        AfterFive expected;
+    } cases[] = {
+        {"[aim]\nfit=true\n", {}, AfterFive::Preview},
+        {"[aim]\nfit=true\n", {"--no-fit-aim"}, AfterFive::Prompt},
+        {"[aim]\nfit=false\n", {"--fit-aim"}, AfterFive::Preview},
+        {"# nothing chosen\n", {}, AfterFive::Prompt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.settings) + " with " + std::to_string(c.arguments.size()) + " options");
+        PlayerHome home;
+        ASSERT_TRUE(PlayerHome::write(home.settingsFile(), c.settings));
+        GameRunOptions options;
+        options.home = &home;
+        options.arguments = c.arguments;
+        GameRun& run = startGame(options);
+        ASSERT_TRUE(run.started()) << run.problem();
+        EXPECT_EQ(calibrateOnce(run), c.expected);
+        EXPECT_EQ(run.output(), "");
+    }
+}
+
+TEST_F(OptionsTest, ABadSettingsFileIsNamedInOneLineAndIgnored) {
+    const char* const files[] = {
+        "[aim]\nfit=perhaps\n",
+        "[aim]\nfit=true\nsmoothing-beta=-1\n",
+        "[aim]\nfit=true\ncolour=red\n",
+        "[sound]\nvolume=3\n",
+        "fit=true\n",
+        "\xff\xfe[aim]\n",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        PlayerHome home;
+        ASSERT_TRUE(PlayerHome::write(home.settingsFile(), file));
+        GameRunOptions options;
+        options.home = &home;
+        GameRun& run = startGame(options);
+        ASSERT_TRUE(run.started()) << run.problem();
+        // The whole file is ignored: the game plays as without it.
+        EXPECT_EQ(calibrateOnce(run), AfterFive::Prompt);
+        const std::string line = "Ignoring " + home.settingsFile().string() + ": ";
+        EXPECT_EQ(run.output().rfind(line, 0), 0u) << run.output();
+        EXPECT_EQ(lineCount(run.output()), 1u) << run.output();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A player's own folders for one or more runs of the game: the settings
+// ($XDG_CONFIG_HOME) and the saved aims ($XDG_STATE_HOME) in a fresh
+// temporary directory, removed with everything in it on destruction. Runs
+// that share one see each other's saved aims; every other run gets one of
+// its own, so that nothing of the tester's home reaches a test.
+class PlayerHome {
+public:
+    PlayerHome();
+    ~PlayerHome();
+    PlayerHome(const PlayerHome&) = delete;
+    PlayerHome& operator=(const PlayerHome&) = delete;
+
+    bool ready() const { return !root_.empty(); }
+    // The game's settings file and its file of saved aims (neither need exist).
+    std::filesystem::path settingsFile() const { return root_ / "config" / "gallery" / "gallery.conf"; }
+    std::filesystem::path savedAimsFile() const { return root_ / "state" / "gallery" / "aim.ini"; }
+    // Writes `text` into `file`, making its folders.
+    static bool write(const std::filesystem::path& file, const std::string& text);
+    // The environment changes that point the game here.
+    std::vector<std::string> environment() const;
+
+private:
+    std::filesystem::path root_;
+};
