@@ -98,9 +98,9 @@ RunResult measure(KestovaUsbDevice& board, double seconds, const std::atomic<boo
         }
         bool gone = false;
         for (const Reported& reported : queue.takeUntil(std::min(nextTick, deadline))) {
-            if (reported.request.ended > deadline) continue;  // after the run
+            if (reported.request.sent >= deadline) continue;  // after the run
             const Sample sample = sampleOf(reported, start);
-            lastSampleAt = reported.request.ended;
+            lastSampleAt = std::max(lastSampleAt, reported.request.ended);
             onSample(sample);
             gone = gone || sample.outcome == Outcome::Gone;
         }
@@ -109,15 +109,17 @@ RunResult measure(KestovaUsbDevice& board, double seconds, const std::atomic<boo
             break;
         }
     }
-    const Clock::time_point ended = result.end == RunEnd::Unplugged ? lastSampleAt : std::min(Clock::now(), deadline);
+    const Clock::time_point cutoff = result.end == RunEnd::Unplugged ? lastSampleAt : std::min(Clock::now(), deadline);
     board.stopReader();
-    // What the reader reported while it was being stopped still counts,
-    // up to the end of the run.
+    // A request sent before the end still counts, however late it ended
+    // (stopReader waited for it): so that a capture holds every request the
+    // board was asked in its time, and a replay finds them all.
     for (const Reported& reported : queue.takeUntil(Clock::now())) {
-        if (reported.request.ended > ended && result.end != RunEnd::Unplugged) continue;
+        if (reported.request.sent >= cutoff) continue;
+        lastSampleAt = std::max(lastSampleAt, reported.request.ended);
         onSample(sampleOf(reported, start));
     }
     board.observeReaderRequests({});
-    result.seconds = secondsBetween(start, ended);
+    result.seconds = secondsBetween(start, std::max(cutoff, lastSampleAt));
     return result;
 }

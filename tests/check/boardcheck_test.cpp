@@ -1,0 +1,291 @@
+// boardcheck end to end: the real program on the emulated board through the
+// real libusb, each figure driven good and bad by the emulator's faults.
+#include <signal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "boardcheck_run.h"
+
+namespace check_test {
+namespace {
+
+using nlohmann::json;
+
+json parseJson(const Finished& run) {
+    json document = json::parse(run.out, nullptr, false);
+    EXPECT_FALSE(document.is_discarded()) << "not JSON:\n" << run.out << "\nstderr:\n" << run.err;
+    return document;
+}
+
+std::string verdictOf(const json& summary, const std::string& key) {
+    return summary["figures"][key]["verdict"].get<std::string>();
+}
+
+TEST(Boardcheck, FindsACleanBoardAllGood) {
+    const Finished run = runOnBoard({}, {"--seconds", "3", "--json"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const json summary = parseJson(run);
+    for (const std::string& key : figureKeys()) EXPECT_EQ(verdictOf(summary, key), "good") << key;
+    EXPECT_EQ(summary["verdict"], "good");
+    EXPECT_EQ(summary["ended"], "time up");
+    EXPECT_NEAR(summary["seconds"].get<double>(), 3.0, 0.2);
+
+    // Not on a terminal: the summary alone, no live view.
+    const Finished text = runOnBoard({}, {"--seconds", "2"});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("boardcheck summary: "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\nverdict: all good\n"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find('\033'), std::string::npos) << "terminal codes in a pipe";
+    EXPECT_NE(text.out.find("[good >= 50 /s, bad < 25 /s]"), std::string::npos) << "thresholds shown";
+}
+
+// One fault of the emulated board and the figure it must make bad, alone.
+struct FaultCase {
+    const char* name;
+    std::vector<std::string> boardOptions;
+    const char* flag;  // pressed through the control channel, or nullptr
+    const char* badFigure;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+class BoardcheckFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(BoardcheckFault, MakesItsOwnFigureBadAndNoOther) {
+    const FaultCase& c = GetParam();
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("control");
+    std::vector<std::string> boardOptions = c.boardOptions;
+    boardOptions.insert(boardOptions.end(), {"--control", fifo});
+    auto child = startOnBoard(boardOptions, {"--seconds", "5", "--json"});
+    Finished run;
+    {
+        std::unique_ptr<FlagPresser> presser;
+        if (c.flag) presser = std::make_unique<FlagPresser>(fifo, c.flag, 4, 250ms, 250ms);
+        run = finish(*child);
+    }
+    EXPECT_EQ(run.status, 3) << run.err;
+    const json summary = parseJson(run);
+    for (const std::string& key : figureKeys()) {
+        if (key == c.badFigure)
+            EXPECT_EQ(verdictOf(summary, key), "bad") << summary["figures"][key].dump();
+        else
+            EXPECT_NE(verdictOf(summary, key), "bad") << key << ": " << summary["figures"][key].dump();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BoardcheckFault,
+    testing::Values(FaultCase{"SlowAnswers", {"--delay", "40"}, nullptr, "answers_per_second"},
+                    FaultCase{"LateAnswers", {"--glitch", "25:late:150"}, nullptr, "latency"},
+                    FaultCase{"ShortAnswers", {"--glitch", "20:short:10"}, nullptr, "short_answers"},
+                    FaultCase{"DroppedAnswers", {"--glitch", "100:none"}, nullptr, "timeouts"},
+                    FaultCase{"Stalls", {"--glitch", "20:stall"}, nullptr, "stalls"},
+                    FaultCase{"GarbledRecords", {"--glitch", "20:garbled"}, nullptr, "rejected_records"},
+                    FaultCase{"Noise", {"--noise", "0.3"}, nullptr, "noise"},
+                    FaultCase{"Drift", {"--drift", "6,-4,0"}, nullptr, "drift"},
+                    FaultCase{"FireBounce", {"--bounce-fire", "40"}, "fire", "fire"},
+                    FaultCase{"ShotBounce", {"--bounce-shot", "40"}, "shot", "shot_enabled"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Boardcheck, ReportsWhatTheEmulatorWasToldWithinTolerance) {
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("control");
+    auto child = startOnBoard({"--noise", "0.04,0.02,0.03", "--drift", "1.5,-1,0", "--control", fifo},
+                              {"--seconds", "6", "--json"});
+    Finished run;
+    {
+        FlagPresser fire(fifo, "fire", 3, 300ms, 400ms);
+        run = finish(*child);
+    }
+    const json summary = parseJson(run);
+    const json& figures = summary["figures"];
+    const json& noise = figures["noise"]["rms_deg"];
+    // The record's 0.01 steps add about 0.003 to each.
+    EXPECT_NEAR(noise["yaw"].get<double>(), 0.04, 0.01);
+    EXPECT_NEAR(noise["pitch"].get<double>(), 0.02, 0.006);
+    EXPECT_NEAR(noise["roll"].get<double>(), 0.03, 0.008);
+    const json& drift = figures["drift"]["deg_per_min"];
+    EXPECT_NEAR(drift["yaw"].get<double>(), 1.5, 0.4);
+    EXPECT_NEAR(drift["pitch"].get<double>(), -1.0, 0.4);
+    EXPECT_NEAR(drift["roll"].get<double>(), 0.0, 0.4);
+    EXPECT_EQ(figures["fire"]["presses"], 3);
+    EXPECT_NEAR(figures["fire"]["shortest_press_ms"].get<double>(), 300.0, 80.0);
+    EXPECT_NEAR(figures["fire"]["shortest_gap_ms"].get<double>(), 400.0, 80.0);
+    EXPECT_EQ(figures["shot_enabled"]["presses"], 0);
+    EXPECT_EQ(verdictOf(summary, "fire"), "good");
+    // Thresholds travel with each figure.
+    EXPECT_EQ(figures["noise"]["thresholds"]["good"], 0.05);
+    EXPECT_EQ(figures["noise"]["thresholds"]["bad"], 0.2);
+}
+
+TEST(Boardcheck, CapturesOneCsvRowPerRequestAndPlotsTheRun) {
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("control");
+    const std::string csv = scratch.file("capture.csv");
+    const std::string svg = scratch.file("plot.svg");
+    auto child = startOnBoard({"--glitch", "30:stall", "--noise", "0.1", "--control", fifo},
+                              {"--seconds", "3", "--json", "--csv", csv, "--plot", svg});
+    Finished run;
+    {
+        FlagPresser fire(fifo, "fire", 2, 250ms, 250ms);
+        run = finish(*child);
+    }
+    const json summary = parseJson(run);
+
+    std::istringstream rows(readFile(csv));
+    std::string line;
+    ASSERT_TRUE(std::getline(rows, line));
+    EXPECT_EQ(line, "time_s,outcome,bytes,latency_ms,yaw,pitch,roll,shot,fire");
+    std::size_t count = 0;
+    std::size_t stalls = 0;
+    double lastTime = 0.0;
+    while (std::getline(rows, line)) {
+        ++count;
+        SCOPED_TRACE(line);
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 8);
+        const double time = std::stod(line);
+        EXPECT_GE(time, lastTime);
+        lastTime = time;
+        if (line.find(",stall,") != std::string::npos) {
+            ++stalls;
+            EXPECT_NE(line.find(",stall,0,"), std::string::npos);
+            EXPECT_EQ(line.substr(line.size() - 5), ",,,,,");
+        }
+    }
+    EXPECT_EQ(count, summary["requests"].get<std::size_t>());
+    EXPECT_EQ(stalls, summary["figures"]["stalls"]["count"].get<std::size_t>());
+    EXPECT_GT(stalls, 0u);
+    EXPECT_LE(lastTime, summary["seconds"].get<double>());
+
+    process::ChildOptions lint;
+    lint.argv = {"xmllint", "--noout", svg};
+    process::ChildProcess xmllint(lint);
+    ASSERT_TRUE(xmllint.started()) << xmllint.error();
+    const auto status = xmllint.waitForExit(20s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 0) << xmllint.standardError();
+    const std::string plot = readFile(svg);
+    for (const char* line : {"<polyline class=\"yaw\"", "<polyline class=\"pitch\"", "<polyline class=\"roll\""})
+        EXPECT_NE(plot.find(line), std::string::npos) << line;
+    std::size_t marks = 0;
+    for (std::size_t at = 0; (at = plot.find("class=\"fire\"", at)) != std::string::npos; ++at) ++marks;
+    EXPECT_EQ(marks, summary["figures"]["fire"]["presses"].get<std::size_t>());
+    EXPECT_EQ(marks, 2u);
+}
+
+TEST(Boardcheck, EndsEarlyOnCtrlCWithTheSummary) {
+    auto child = startOnBoard({}, {"--seconds", "60"});
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(child->sendSignal(SIGINT));  // boardsim passes it on
+    const Finished run = finish(*child, 15s);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(" s (interrupted), "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("verdict: all good"), std::string::npos) << run.out;
+}
+
+TEST(Boardcheck, SaysSoWhenTheBoardIsUnpluggedAndSumsUpWhatItMeasured) {
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("control");
+    auto child = startOnBoard({"--control", fifo}, {"--seconds", "60"});
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(sendControl(fifo, "unplug"));
+    const Finished run = finish(*child, 15s);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("boardcheck: the board went away after "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(" s (unplugged), "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("answers per second  good"), std::string::npos) << run.out;
+}
+
+TEST(Boardcheck, FindsTheBoardAsTheGameDoes) {
+    struct Case {
+        std::vector<std::string> boardOptions;
+        const char* output;
+    };
+    const char* kHint =
+        "CANNOT CONNECT KESTOVA BOARD\nPermission denied on the board (16c0:05dc): install the udev rule "
+        "described in the README under \"Board permissions\".\nCannot find Kestova Board.\n";
+    for (const Case& c : {Case{{"--unplugged"}, "Cannot find Kestova Board.\n"},
+                          Case{{"--no-node"}, "CANNOT CONNECT KESTOVA BOARDCannot find Kestova Board.\n"},
+                          Case{{"--access-denied"}, kHint}}) {
+        SCOPED_TRACE(c.boardOptions.front());
+        ScratchDirectory scratch;
+        const std::string csv = scratch.file("capture.csv");
+        const Finished run = runOnBoard(c.boardOptions, {"--seconds", "1", "--csv", csv});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, c.output);
+        EXPECT_TRUE(readFile(csv).empty()) << "a capture of nothing is left behind";
+    }
+    const Finished alone = runAlone({"--seconds", "1"});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(alone.out, "Cannot find Kestova Board.\n");
+}
+
+struct BadOption {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* says;  // in the one line on standard error
+};
+
+void PrintTo(const BadOption& c, std::ostream* out) { *out << c.name; }
+
+class BoardcheckBadOption : public testing::TestWithParam<BadOption> {};
+
+TEST_P(BoardcheckBadOption, EndsWithStatusTwoBeforeMeasuring) {
+    // On a board, to see that nothing is measured: the board is never asked.
+    ScratchDirectory scratch;
+    const std::string log = scratch.file("usb.log");
+    const Finished run = runOnBoard({"--log", log}, GetParam().arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("boardcheck: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(log).find(" request "), std::string::npos) << "the board was asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BoardcheckBadOption,
+    testing::Values(BadOption{"ZeroSeconds", {"--seconds", "0"}, "usage: boardcheck"},
+                    BadOption{"NegativeSeconds", {"--seconds", "-3"}, "usage: boardcheck"},
+                    BadOption{"SecondsNotANumber", {"--seconds", "ten"}, "usage: boardcheck"},
+                    BadOption{"SecondsMissing", {"--seconds"}, "usage: boardcheck"},
+                    BadOption{"UnknownOption", {"--frobnicate"}, "usage: boardcheck"},
+                    BadOption{"UnwritableCsv", {"--csv", "/nonexistent/dir/capture.csv"},
+                              "cannot write /nonexistent/dir/capture.csv: No such file or directory\n"},
+                    BadOption{"UnwritablePlot", {"--plot", "/proc/plot.svg"}, "cannot write /proc/plot.svg: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Boardcheck, UnwritablePathsTakeOneLine) {
+    for (const char* option : {"--csv", "--plot"}) {
+        const Finished run = runAlone({option, "/nonexistent/dir/file"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+TEST(Boardcheck, ShowsALiveViewOnATerminal) {
+    // script(1) gives the run a pseudo-terminal.
+    process::ChildOptions options;
+    options.argv = {"script", "-qec", std::string(BOARDSIM_PATH) + " -- " + BOARDCHECK_PATH + " --seconds 1.5",
+                    "/dev/null"};
+    process::ChildProcess child(options);
+    ASSERT_TRUE(child.started()) << child.error();
+    const Finished run = finish(child, 30s);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("boardcheck: hold the board still"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[########################################]    1.5 / 1.5 s"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\033[3F"), std::string::npos) << "redrawn in place";
+    EXPECT_NE(run.out.find("yaw    +0.00  pitch    +0.00  roll    +0.00   shot F  fire F"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("verdict: all good"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace check_test
