@@ -13,6 +13,7 @@
 #include "allegro_handles.h"
 #include "board_reconnection.h"
 #include "end_requests.h"
+#include "game_screen.h"
 #include "game_state.h"
 #include "screen_layout.h"
 #include "tick_coalescing.h"
@@ -46,7 +47,8 @@ private:
 };
 
 // Clear, the current scene, the disconnect notice, present.
-void drawFrame(GameState& state, const BoardReconnection& reconnection) {
+void drawFrame(GameScreen& screen, GameState& state, const BoardReconnection& reconnection) {
+    screen.beginFrame();
     al_clear_to_color(al_map_rgb(255, 255, 255));
     state.currentScene();
     reconnection.drawNotice(state.smallFont.get());
@@ -57,8 +59,8 @@ void drawFrame(GameState& state, const BoardReconnection& reconnection) {
 // folded into it (see tick_coalescing.h). Returns on Escape or window close,
 // after that event's own frame; or after the frame in which the scene saw
 // one while it blocked, without working off the events queued before it.
-void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameState& state, BoardReconnection& reconnection,
-                  EndRequests& endRequests) {
+void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameScreen& screen, GameState& state,
+                  BoardReconnection& reconnection, EndRequests& endRequests) {
     QueuedTicks queuedTicks(queue);
     bool running = true;
     while (running) {
@@ -78,7 +80,7 @@ void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameState& state, BoardReconnectio
                 break;
         }
         reconnection.update(al_get_time());
-        drawFrame(state, reconnection);
+        drawFrame(screen, state, reconnection);
         if (endRequests.requested()) running = false;
     }
 }
@@ -120,20 +122,20 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     if (!al_init_ttf_addon()) return fail("Cannot initialize ttf addon.\n");
     installXConnectionGuard();
 
-    al_set_new_display_flags(ALLEGRO_FULLSCREEN);
-    DisplayHandle display(al_create_display(kWindowWidth, kWindowHeight));
-    if (!display) return fail("Cannot create display.\n");
+    GameScreen screen;
+    if (!screen.open()) return 1;  // it said why
+    ALLEGRO_DISPLAY* display = screen.display();
     EventQueueHandle queue(al_create_event_queue());
     if (!queue) return fail("Cannot create event queue.\n");
     TimerHandle timer(al_create_timer(1.0 / kTicksPerSecond));
     if (!timer) return fail("Cannot create timer.\n");
 
-    al_register_event_source(queue.get(), al_get_display_event_source(display.get()));
+    al_register_event_source(queue.get(), al_get_display_event_source(display));
     al_register_event_source(queue.get(), al_get_timer_event_source(timer.get()));
     al_register_event_source(queue.get(), al_get_keyboard_event_source());
     al_start_timer(timer.get());
     // Ends before the display; the scenes reach it only while the loop runs.
-    EndRequests endRequests(display.get());
+    EndRequests endRequests(display);
     state.endRequests = &endRequests;
 
     state.smallFont.reset(al_load_ttf_font("tahoma.ttf", kSmallFontSize, 0));
@@ -145,7 +147,7 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     state.currentScene = calibrationScene;
 
     BoardReconnection reconnection(usb, state.board);
-    runEventLoop(queue.get(), state, reconnection, endRequests);
+    runEventLoop(queue.get(), screen, state, reconnection, endRequests);
     state.endRequests = nullptr;
     return 0;
 }

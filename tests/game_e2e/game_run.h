@@ -31,6 +31,10 @@ struct GameRunOptions {
     std::vector<std::uint8_t> boardPortPath{1};
     // False: an emulated USB bus with nothing on it.
     bool boardPlugged = true;
+    // The X server's screen; the game's own full-screen mode needs 1280 x 720.
+    int screenWidth = screen::XvfbServer::kGameWidth;
+    int screenHeight = screen::XvfbServer::kGameHeight;
+    int screenDepth = 24;
     // The game reads its assets from here.
     std::filesystem::path workingDirectory;  // empty: the build's asset directory
     // Runs on the harness's X connection after the server is up and before
@@ -39,7 +43,7 @@ struct GameRunOptions {
 };
 
 // One run of `gallery` as a player meets it: a private X server with a
-// 1280 x 720 screen, a private emulated USB bus with the board plugged in,
+// 1280 x 720 screen (or the options' size), a private emulated USB bus with the board plugged in,
 // and the game started on both in its asset directory with its console
 // captured. The destructor ends the game (SIGKILL if it still runs), then the
 // bus, then the server; nothing is left behind.

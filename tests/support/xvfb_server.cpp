@@ -6,9 +6,9 @@
 
 namespace screen {
 
-XvfbServer::XvfbServer(std::chrono::milliseconds startTimeout, int width, int height)
+XvfbServer::XvfbServer(std::chrono::milliseconds startTimeout, int width, int height, int depth)
 {
-    const std::string screenSize = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string screenSize = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     process::ChildOptions options;
     // The server writes the display number it picked, and a line end, to
     // its stdout, then closes it; its messages go to stderr.

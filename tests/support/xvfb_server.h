@@ -9,8 +9,8 @@
 namespace screen {
 
 // A private X server (Xvfb) for one test or benchmark, with one screen of
-// `width` x `height` x 24 bits; the game's full-screen window opens only on
-// a 1280 x 720 screen. The server picks a free display number itself and
+// `width` x `height` x `depth` bits; the game's 1280 x 720 full-screen mode
+// exists only on a 1280 x 720 screen. The server picks a free display number itself and
 // reports it on its stdout (-displayfd), so parallel tests never collide.
 //
 // Owns the server process: the destructor stops it (SIGTERM, SIGKILL after
@@ -24,7 +24,7 @@ public:
     static constexpr int kGameHeight = 720;
 
     explicit XvfbServer(std::chrono::milliseconds startTimeout = std::chrono::seconds(10),
-                        int width = kGameWidth, int height = kGameHeight);
+                        int width = kGameWidth, int height = kGameHeight, int depth = 24);
     ~XvfbServer();
 
     XvfbServer(const XvfbServer&) = delete;

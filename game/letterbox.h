@@ -1,0 +1,18 @@
+#pragma once
+
+// Where a picture of fixed proportions goes on a screen of other
+// proportions: as large as the screen allows, centred, the rest left as
+// bars. Pure; any thread.
+struct Letterbox {
+    float scale = 1.0f;  // screen pixels per picture pixel, the same on both axes
+    // The picture's rectangle on the screen, whole pixels.
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The picture (`pictureWidth` x `pictureHeight`, both above 0) fitted into
+// a screen of `screenWidth` x `screenHeight` (both above 0). A screen of
+// the picture's own size gives scale 1 and no bars.
+Letterbox fitLetterbox(int pictureWidth, int pictureHeight, int screenWidth, int screenHeight);
