@@ -12,7 +12,7 @@ packages=(
   libumockdev-dev libumockdev0 umockdev
   libgtest-dev libbenchmark-dev
   xvfb x11-apps xdotool imagemagick libx11-dev libxtst-dev libpng-dev
-  clang libclang-rt-14-dev clang-tidy
+  clang libclang-rt-14-dev clang-tidy clang-format
   x11-utils procps
   libgl1-mesa-dri  # Mesa's software GL driver, which sanitizer builds keep loaded
   libcli11-dev nlohmann-json3-dev libxml2-utils
