@@ -66,6 +66,7 @@ Verdict Threshold::judge(double value) const {
 std::string Threshold::text(const char* unit) const {
     const std::string suffix = unit[0] == '\0' ? "" : std::string(" ") + unit;
     if (higherIsBetter) return "good >= " + number(good) + suffix + ", bad < " + number(bad) + suffix;
+    if (good == 0.0) return "good 0, bad > " + number(bad) + suffix;
     return "good <= " + number(good) + suffix + ", bad > " + number(bad) + suffix;
 }
 

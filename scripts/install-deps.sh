@@ -15,7 +15,7 @@ packages=(
   clang libclang-rt-14-dev clang-tidy clang-format
   x11-utils procps
   libgl1-mesa-dri  # Mesa's software GL driver, which sanitizer builds keep loaded
-  libcli11-dev nlohmann-json3-dev libxml2-utils
+  nlohmann-json3-dev libxml2-utils  # boardcheck: JSON summary; its tests: xmllint for the plot
 )
 
 sudo_cmd=()
