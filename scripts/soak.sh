@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Soak: gallery on a private Xvfb screen with the emulated board moving and
-# firing for N minutes, with random unplugs, short answers, time-outs and
-# stalls sent through boardsim's control channel. Not part of CI's run.
+# firing for N minutes, with random unplugs, short answers, time-outs,
+# stalls and late answers sent through boardsim's control channel; fire held
+# down for seconds; and shots during which the board fails (stall, short,
+# none, late or a malformed record) so that their release is lost until it
+# recovers. Not part of CI's run.
 #
 #   bash scripts/soak.sh            # 10 minutes
 #   bash scripts/soak.sh 30         # 30 minutes
@@ -9,7 +12,8 @@
 # Reports the game's resident memory: its peak (VmHWM) after the warm-up of
 # one full calibration-match-results cycle, and at the end; and any crash
 # (the game ended on its own) or hang (no board request or no change on the
-# screen for 20 s; or no exit within 10 s of Escape). Fails on a crash, a
+# screen for 20 s; or no exit within 10 s of Escape, which comes with fire
+# held and the board stalling). Fails on a crash, a
 # hang, or peak growth above SOAK_MAX_GROWTH_KB (default 1024).
 # Logs stay in build-soak/soak/: the game's output, boardsim's event log and
 # the figures.
@@ -85,6 +89,8 @@ next_fault=$((20 + RANDOM % 20))
 fault_ends=0
 fault_cmd=''
 faults=()
+fire_busy=''   # fire is held by a fault case: the regular presses wait
+aim_paused=''  # a malformed record stands: an aim would replace it
 warm_hwm='' first_rss=''
 last_requests=0 last_requests_at=0
 last_hash='' last_hash_at=0
@@ -102,11 +108,12 @@ while :; do
   # Aim: a slow figure that sweeps the window from wherever the calibration
   # put its centre (the window's half-width is about 13 degrees of yaw, its
   # half-height about 7.5 of pitch), so that some shots hit.
-  send "$(awk -v t="$t" 'BEGIN {printf "aim %.2f %.2f", 6.5 * sin(t / 1.7), 3.8 * sin(t / 2.9)}')"
+  [ -n "$aim_paused" ] ||
+    send "$(awk -v t="$t" 'BEGIN {printf "aim %.2f %.2f", 6.5 * sin(t / 1.7), 3.8 * sin(t / 2.9)}')"
 
   # Fire: pressed for 0.3 s every 1.5 s, with the shot flag; advances the
   # calibration, counts shots in a match, leaves the results.
-  if awk -v t="$t" -v n="$next_fire" 'BEGIN {exit !(t >= n)}'; then
+  if [ -z "$fire_busy" ] && awk -v t="$t" -v n="$next_fire" 'BEGIN {exit !(t >= n)}'; then
     send "shot on"; send "fire on"; sleep 0.3; send "fire off"; send "shot off"
     next_fire=$(awk -v t="$t" 'BEGIN {printf "%.1f", t + 1.5}')
   fi
@@ -115,20 +122,43 @@ while :; do
   if [ -n "$fault_cmd" ] && [ "$t_int" -ge "$fault_ends" ]; then
     case $fault_cmd in
       unplug) send "plug" ;;
+      "fire held"*) send "fire off"; send "shot off" ;;
+      # The record's flags are still those of the press: set them anew.
+      *"record malformed") send "fire off"; send "shot off" ;;
       *) send "answer normal"; send "delay 0" ;;
     esac
-    fault_cmd=''
+    fault_cmd='' fire_busy='' aim_paused=''
     next_fault=$((t_int + 15 + RANDOM % 25))
   elif [ -z "$fault_cmd" ] && [ "$t_int" -ge "$next_fault" ]; then
-    case $((RANDOM % 5)) in
+    fault_ends=$((t_int + 1 + RANDOM % 4))
+    case $((RANDOM % 7)) in
       0) fault_cmd=unplug; send "unplug" ;;
       1) fault_cmd="answer short $((RANDOM % 26))"; send "$fault_cmd" ;;
       2) fault_cmd="answer none"; send "$fault_cmd" ;;
       3) fault_cmd="answer stall"; send "$fault_cmd" ;;
       4) fault_cmd="delay $((100 + RANDOM % 300))"; send "$fault_cmd" ;;
+      5) # Fire held down for a few seconds; the game waits for the release.
+        fault_ends=$((t_int + 2 + RANDOM % 5)); fire_busy=1
+        fault_cmd="fire held $((fault_ends - t_int)) s"
+        send "shot on"; send "fire on" ;;
+      6) # A shot, then the board fails before its release gets through.
+        fire_busy=1
+        send "shot on"; send "fire on"; sleep 0.3
+        case $((RANDOM % 5)) in
+          0) fault_cmd="answer stall" ;;
+          1) fault_cmd="answer short 8" ;;
+          2) fault_cmd="answer none" ;;
+          3) fault_cmd="delay 550" ;;
+          4) fault_cmd="record malformed" ;;
+        esac
+        if [ "$fault_cmd" = "record malformed" ]; then
+          aim_paused=1; send "record ??????????????????????????"
+        else
+          send "$fault_cmd"; send "fire off"; send "shot off"
+        fi
+        fault_cmd="shot, then $fault_cmd" ;;
     esac
     faults+=("$fault_cmd")
-    fault_ends=$((t_int + 1 + RANDOM % 4))
   fi
 
   # Memory figures.
@@ -162,7 +192,10 @@ done
 end_hwm=$(status_kb VmHWM)
 end_rss=$(status_kb VmRSS)
 if [ -z "$failure" ]; then
-  send "answer normal"; send "delay 0"; [ "$fault_cmd" = unplug ] && send "plug"
+  [ "$fault_cmd" = unplug ] && send "plug"
+  # The hardest moment to end the game: fire held down and the board stalling.
+  send "answer normal"; send "delay 0"; send "shot on"; send "fire on"; sleep 0.5
+  send "answer stall"; send "fire off"; sleep 1
   xdotool mousemove 640 360 key --window "$window" Escape 2>/dev/null
   for _ in $(seq 100); do alive || break; sleep 0.1; done
   if alive; then
@@ -186,6 +219,8 @@ fi
   echo "board requests: $(requests)"
   echo "hits: $(grep -c '^HIT' "$work/gallery.out" || true)"
   echo "faults (${#faults[@]}): $(printf '%s, ' "${faults[@]}" | sed 's/, $//')"
+  echo "fire held: $(printf '%s\n' "${faults[@]}" | grep -c '^fire held' || true)," \
+    "shots with a failing board: $(printf '%s\n' "${faults[@]}" | grep -c '^shot, then' || true)"
 } | tee "$work/figures.txt"
 
 if [ -z "$failure" ] && [ -n "$warm_hwm" ] && [ -n "$end_hwm" ] &&
