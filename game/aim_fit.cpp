@@ -85,8 +85,9 @@ std::optional<TangentAxis> fitAxis(const std::vector<AxisSample>& samples) {
 bool hasThreeAngles(const std::vector<AxisSample>& samples) {
     std::vector<double> seen;
     for (const AxisSample& sample : samples) {
-        const bool known = std::any_of(seen.begin(), seen.end(),
-                                       [&](double angle) { return std::abs(angle - sample.delta) < 1e-6; });
+        const bool known = std::any_of(seen.begin(), seen.end(), [&](double angle) {
+            return std::abs(angle - sample.delta) < 1e-6;
+        });
         if (!known) seen.push_back(sample.delta);
     }
     return seen.size() >= 3;
@@ -132,7 +133,8 @@ std::optional<AimFit> fitAim(std::span<const CalibrationShot> shots) {
     return AimFit{*x, *y};
 }
 
-Misfire judgeCalibrationShot(std::span<const CalibrationShot> accepted, const CalibrationShot& shot) {
+Misfire judgeCalibrationShot(std::span<const CalibrationShot> accepted,
+                             const CalibrationShot& shot) {
     const CalibrationShot& centre = accepted.front();
     const bool horizontal =
         std::abs(shot.targetX - centre.targetX) >= std::abs(shot.targetY - centre.targetY);
@@ -156,7 +158,8 @@ Misfire judgeCalibrationShot(std::span<const CalibrationShot> accepted, const Ca
                                std::abs(earlier.targetY - centre.targetY)) == horizontal;
         if (!sameAxis) continue;
         const auto [earlierOffset, earlierDelta] = along(earlier);
-        const double earlierScale = std::abs(earlierOffset) / std::tan(radians(std::abs(earlierDelta)));
+        const double earlierScale =
+            std::abs(earlierOffset) / std::tan(radians(std::abs(earlierDelta)));
         const double ratio = std::max(scale, earlierScale) / std::min(scale, earlierScale);
         if (ratio > kLargestScaleRatio) return Misfire::Disagrees;
     }

@@ -67,7 +67,8 @@ enum class Misfire {
 
 // Judges a shot at an edge target against those taken so far (accepted[0]
 // is the centre shot; all must share one axis with the window's middle).
-Misfire judgeCalibrationShot(std::span<const CalibrationShot> accepted, const CalibrationShot& shot);
+Misfire judgeCalibrationShot(std::span<const CalibrationShot> accepted,
+                             const CalibrationShot& shot);
 
 // The fitted aim with this calibration's centre reading: yaw and pitch to
 // window pixels, truncated as AimModel does, and back.

@@ -36,7 +36,8 @@ CLI::Validator numberFrom(double least, bool leastAllowed) {
         [least, leastAllowed, description](std::string& text) -> std::string {
             char* end = nullptr;
             const double value = std::strtod(text.c_str(), &end);
-            const bool number = !text.empty() && end != nullptr && *end == '\0' && std::isfinite(value);
+            const bool number =
+                !text.empty() && end != nullptr && *end == '\0' && std::isfinite(value);
             if (number && (value > least || (leastAllowed && value == least))) return {};
             return "wants a number " + description + ", not " + text;
         },
@@ -54,7 +55,8 @@ UserFiles userFiles() {
     return files;
 }
 
-std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files, GameOptions& options) {
+std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files,
+                                   GameOptions& options) {
     if (!files.settings.empty()) {
         std::string problem;
         if (!readSettingsFile(files.settings, options, problem)) {
@@ -62,10 +64,11 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
         }
     }
 
-    CLI::App app("gallery: a full-screen target-shooting game played with the Kestova aiming board.\n"
-                 "Without options (and without a settings file) it aims as it always has: the middle\n"
-                 "calibration target centres a fixed seat in front of the screen.",
-                 "gallery");
+    CLI::App app(
+        "gallery: a full-screen target-shooting game played with the Kestova aiming board.\n"
+        "Without options (and without a settings file) it aims as it always has: the middle\n"
+        "calibration target centres a fixed seat in front of the screen.",
+        "gallery");
     app.footer(kFooter);
     app.get_formatter()->column_width(24);
     app.add_flag("--fit-aim,!--no-fit-aim", options.fittedAim,
@@ -84,7 +87,8 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
         ->type_name("HZ")
         ->check(numberFrom(0.0, false));
     app.add_option("--smooth-beta", options.smoothingBeta,
-                   "Rise of the cut-off with speed, in Hz per degree\nper second; higher lags less (default 0.1)")
+                   "Rise of the cut-off with speed, in Hz per degree\nper second; higher lags less "
+                   "(default 0.1)")
         ->type_name("BETA")
         ->check(numberFrom(0.0, true));
 

@@ -6,9 +6,9 @@
 // What a player may choose. The defaults are the game as it always played:
 // the aim of the fixed seat, centred on the middle target, no smoothing.
 struct GameOptions {
-    bool fittedAim = false;    // fit the aim to the five calibration shots
-    bool recalibrate = false;  // take all five even when a fit is saved
-    bool smoothing = false;    // 1-euro filter on yaw and pitch for the crosshair
+    bool fittedAim = false;           // fit the aim to the five calibration shots
+    bool recalibrate = false;         // take all five even when a fit is saved
+    bool smoothing = false;           // 1-euro filter on yaw and pitch for the crosshair
     double smoothingMinCutoff = 1.0;  // Hz, the filter's cut-off at rest
     double smoothingBeta = 0.1;       // Hz per degree per second
 };
@@ -17,8 +17,8 @@ struct GameOptions {
 // (~/.config), the saved aims under $XDG_STATE_HOME (~/.local/state), each in
 // a folder "gallery". Empty paths when neither variable nor HOME is set.
 struct UserFiles {
-    std::filesystem::path settings;  // .../gallery/gallery.conf
-    std::filesystem::path savedAims; // .../gallery/aim.ini
+    std::filesystem::path settings;   // .../gallery/gallery.conf
+    std::filesystem::path savedAims;  // .../gallery/aim.ini
 };
 UserFiles userFiles();
 
@@ -28,4 +28,5 @@ UserFiles userFiles();
 // it. Answers the exit status when the program is to end at once: 0 after
 // --help (printed on stdout), 2 after a one-line usage error on stderr.
 // Main thread.
-std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files, GameOptions& options);
+std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files,
+                                   GameOptions& options);

@@ -31,7 +31,8 @@ struct AxisKeys {
 constexpr AxisKeys kYawKeys{"yaw-scale", "yaw-foot-angle", "yaw-foot-pixel"};
 constexpr AxisKeys kPitchKeys{"pitch-scale", "pitch-foot-angle", "pitch-foot-pixel"};
 
-bool readNumber(GKeyFile* keys, const std::string& group, const char* key, double& value, std::string& problem) {
+bool readNumber(GKeyFile* keys, const std::string& group, const char* key, double& value,
+                std::string& problem) {
     GErrorHandle error;
     value = g_key_file_get_double(keys, group.c_str(), key, error.out());
     if (error) return problem = error->message, false;
@@ -47,14 +48,16 @@ bool readAxis(GKeyFile* keys, const std::string& group, const AxisKeys& names, T
         return false;
     }
     if (axis.pixelsPerTangent <= 0.0 || axis.pixelsPerTangent > kLargestScale ||
-        std::abs(axis.footAngle) > kLargestFootAngle || std::abs(axis.footPixel) > kLargestFootPixel) {
+        std::abs(axis.footAngle) > kLargestFootAngle ||
+        std::abs(axis.footPixel) > kLargestFootPixel) {
         problem = "[" + group + "] holds no possible aim";
         return false;
     }
     return true;
 }
 
-void writeAxis(GKeyFile* keys, const std::string& group, const AxisKeys& names, const TangentAxis& axis) {
+void writeAxis(GKeyFile* keys, const std::string& group, const AxisKeys& names,
+               const TangentAxis& axis) {
     g_key_file_set_double(keys, group.c_str(), names.scale, axis.pixelsPerTangent);
     g_key_file_set_double(keys, group.c_str(), names.footAngle, axis.footAngle);
     g_key_file_set_double(keys, group.c_str(), names.footPixel, axis.footPixel);
@@ -67,7 +70,8 @@ KeyFileHandle readFile(const std::filesystem::path& file, std::string& problem) 
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored)) return keys;
     GErrorHandle error;
-    if (!g_key_file_load_from_file(keys.get(), file.c_str(), G_KEY_FILE_KEEP_COMMENTS, error.out())) {
+    if (!g_key_file_load_from_file(keys.get(), file.c_str(), G_KEY_FILE_KEEP_COMMENTS,
+                                   error.out())) {
         problem = error->message;
         return nullptr;
     }
@@ -128,14 +132,15 @@ bool SavedAims::save(const std::string& board, const AimFit& fit) {
         std::printf("Cannot save the aim to %s: %s\n", file_.c_str(), why.c_str());
         return false;
     };
-    if (g_mkdir_with_parents(file_.parent_path().c_str(), 0700) != 0) return complain(std::strerror(errno));
+    if (g_mkdir_with_parents(file_.parent_path().c_str(), 0700) != 0)
+        return complain(std::strerror(errno));
     gsize length = 0;
     GCharHandle text(g_key_file_to_data(keys.get(), &length, nullptr));
     GErrorHandle error;
     // A temporary file beside it, flushed, then renamed over the old one.
     if (!g_file_set_contents_full(file_.c_str(), text.get(), static_cast<gssize>(length),
-                                  static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
-                                                                     G_FILE_SET_CONTENTS_DURABLE),
+                                  static_cast<GFileSetContentsFlags>(
+                                      G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE),
                                   0600, error.out())) {
         return complain(error->message);
     }

@@ -26,12 +26,14 @@ KeyReader booleanKey(bool GameOptions::*field) {
 }
 
 KeyReader numberKey(double GameOptions::*field, bool zeroAllowed) {
-    return [field, zeroAllowed](GKeyFile* file, const char* key, GameOptions& options, GError** error) {
+    return [field, zeroAllowed](GKeyFile* file, const char* key, GameOptions& options,
+                                GError** error) {
         const double value = g_key_file_get_double(file, kGroup, key, error);
         if (*error != nullptr) return false;
         if (!std::isfinite(value) || value < 0.0 || (value == 0.0 && !zeroAllowed)) {
             g_set_error(error, G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_INVALID_VALUE,
-                        "[aim] %s must be a %s number", key, zeroAllowed ? "non-negative" : "positive");
+                        "[aim] %s must be a %s number", key,
+                        zeroAllowed ? "non-negative" : "positive");
             return false;
         }
         options.*field = value;
@@ -51,7 +53,8 @@ const std::map<std::string, KeyReader>& keyReaders() {
 
 }  // namespace
 
-bool readSettingsFile(const std::filesystem::path& file, GameOptions& options, std::string& problem) {
+bool readSettingsFile(const std::filesystem::path& file, GameOptions& options,
+                      std::string& problem) {
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored)) return true;
 

@@ -17,4 +17,5 @@
 // changed. A file that cannot be read, is not a key file, or holds another
 // group or key or a bad value changes nothing and answers false with
 // `problem` set to one short reason.
-bool readSettingsFile(const std::filesystem::path& file, GameOptions& options, std::string& problem);
+bool readSettingsFile(const std::filesystem::path& file, GameOptions& options,
+                      std::string& problem);

@@ -28,9 +28,14 @@ struct Pixel {
     double x, y;
 };
 
-const Pixel kTargets[] = {{"middle", 640, 360}, {"top", 640, 64},    {"bottom", 640, 656},
-                          {"left", 64, 360},    {"right", 1216, 360}};
-const Pixel kCorners[] = {{"top left", 0, 0}, {"top right", 1279, 0}, {"bottom left", 0, 719},
+const Pixel kTargets[] = {{"middle", 640, 360},
+                          {"top", 640, 64},
+                          {"bottom", 640, 656},
+                          {"left", 64, 360},
+                          {"right", 1216, 360}};
+const Pixel kCorners[] = {{"top left", 0, 0},
+                          {"top right", 1279, 0},
+                          {"bottom left", 0, 719},
                           {"bottom right", 1279, 719}};
 
 constexpr double kCentreYaw = 12.34;
@@ -42,7 +47,8 @@ double hundredths(double angle) { return std::round(angle * 100.0) / 100.0; }
 
 double turnTo(double pixel, double pixels, double half, double offset) {
     const double fromMiddle = (pixels / 2.0 - pixel) / (pixels / 2.0);
-    return degrees(std::atan(std::tan(radians(offset)) + fromMiddle * std::tan(radians(half)))) - offset;
+    return degrees(std::atan(std::tan(radians(offset)) + fromMiddle * std::tan(radians(half)))) -
+           offset;
 }
 
 // The board's reading while the player points at (x, y).
@@ -82,7 +88,8 @@ std::vector<CalibrationShot> calibrate(const Seat& seat, double shake, std::mt19
 }
 
 void printTable(const Seat& seat, const char* title, const Pixel* pixels, std::size_t count) {
-    const AimModel fixed(kViewDistance, kPhysicalWidth, kPhysicalHeight, kCentreYaw, kCentrePitch, 1280.0, 720.0);
+    const AimModel fixed(kViewDistance, kPhysicalWidth, kPhysicalHeight, kCentreYaw, kCentrePitch,
+                         1280.0, 720.0);
     std::mt19937 random(1);
     const std::vector<CalibrationShot> shots = calibrate(seat, 0.0, random);
     const FittedAimModel fitted(*fitAim(shots), shots[0].yaw, shots[0].pitch);
@@ -91,7 +98,8 @@ void printTable(const Seat& seat, const char* title, const Pixel* pixels, std::s
     for (std::size_t i = 0; i < count; ++i) {
         double yaw = 0, pitch = 0;
         reading(seat, pixels[i].x, pixels[i].y, yaw, pitch);
-        const double fixedError = std::hypot(fixed.screenX(yaw) - pixels[i].x, fixed.screenY(pitch) - pixels[i].y);
+        const double fixedError =
+            std::hypot(fixed.screenX(yaw) - pixels[i].x, fixed.screenY(pitch) - pixels[i].y);
         const double fittedError =
             std::hypot(fitted.screenX(yaw) - pixels[i].x, fitted.screenY(pitch) - pixels[i].y);
         std::printf("  %-13s %12.1f %12.1f\n", pixels[i].name, fixedError, fittedError);
@@ -127,9 +135,10 @@ void printShaky(const Seat& seat, double shake) {
         projectiveWorst = std::max(projectiveWorst, projective);
         linearWorst = std::max(linearWorst, linear);
     }
-    std::printf("  shake %.2f deg: largest error over the window, mean %.1f / worst %.1f px "
-                "(scale and pixel offset only: mean %.1f / worst %.1f px)\n",
-                shake, projectiveSum / rounds, projectiveWorst, linearSum / rounds, linearWorst);
+    std::printf(
+        "  shake %.2f deg: largest error over the window, mean %.1f / worst %.1f px "
+        "(scale and pixel offset only: mean %.1f / worst %.1f px)\n",
+        shake, projectiveSum / rounds, projectiveWorst, linearSum / rounds, linearWorst);
 }
 
 }  // namespace
@@ -142,8 +151,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [half-yaw half-pitch offset-yaw offset-pitch]\n", argv[0]);
         return 2;
     }
-    std::printf("player's screen: +-%.1f x +-%.1f degrees, middle %.1f, %.1f degrees off square-on\n\n",
-                seat.halfYaw, seat.halfPitch, seat.offsetYaw, seat.offsetPitch);
+    std::printf(
+        "player's screen: +-%.1f x +-%.1f degrees, middle %.1f, %.1f degrees off square-on\n\n",
+        seat.halfYaw, seat.halfPitch, seat.offsetYaw, seat.offsetPitch);
     printTable(seat, "calibration targets", kTargets, std::size(kTargets));
     printTable(seat, "window corners", kCorners, std::size(kCorners));
     std::printf("\nfitted aim from shaky calibration shots (200 calibrations each):\n");

@@ -53,8 +53,9 @@ std::vector<Sample> sampleYaw(KestovaUsbDevice& board, OneEuroFilter& filter, do
     const auto start = Clock::now();
     const int frames = static_cast<int>(seconds / kFrameSeconds);
     for (int frame = 0; frame < frames; ++frame) {
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                  std::chrono::duration<double>(frame * kFrameSeconds)));
+        std::this_thread::sleep_until(start +
+                                      std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(frame * kFrameSeconds)));
         board.poll(buffer.data());
         BoardReading reading;
         if (!parseBoardRecord(buffer, reading)) continue;
@@ -75,7 +76,9 @@ double deviation(const std::vector<Sample>& samples, double Sample::*field) {
 }
 
 // Pixels per degree near the middle of the window.
-double pixelsPerDegree(double pixelsPerTangent) { return pixelsPerTangent * std::numbers::pi / 180.0; }
+double pixelsPerDegree(double pixelsPerTangent) {
+    return pixelsPerTangent * std::numbers::pi / 180.0;
+}
 
 }  // namespace
 
@@ -104,33 +107,43 @@ int main(int argc, char** argv) {
             return 1;
         }
         const GameOptions defaults;
-        const auto makeFilter = [&] { return OneEuroFilter(defaults.smoothingMinCutoff, defaults.smoothingBeta); };
-        std::printf("smoothing: 1-euro filter, min cut-off %.2f Hz, beta %.3f; board noise %.3f degrees, "
-                    "polled at 60 Hz\n\n",
-                    defaults.smoothingMinCutoff, defaults.smoothingBeta, noise);
+        const auto makeFilter = [&] {
+            return OneEuroFilter(defaults.smoothingMinCutoff, defaults.smoothingBeta);
+        };
+        std::printf(
+            "smoothing: 1-euro filter, min cut-off %.2f Hz, beta %.3f; board noise %.3f degrees, "
+            "polled at 60 Hz\n\n",
+            defaults.smoothingMinCutoff, defaults.smoothingBeta, noise);
 
         testbed.updateFaults(boardId, [&](boardemu::Faults& f) { f.noise = {noise, noise, 0.0}; });
         OneEuroFilter rest = makeFilter();
         const std::vector<Sample> still = sampleYaw(*board, rest, phaseSeconds + 0.5);
         const double fixedSeat = pixelsPerDegree(kViewDistance / (kPhysicalWidth / 2.0) * 640.0);
-        const double wideScreen = pixelsPerDegree(aimFitForScreen(22.0, 13.0, 0.0, 0.0, 1280, 720).horizontal.pixelsPerTangent);
+        const double wideScreen = pixelsPerDegree(
+            aimFitForScreen(22.0, 13.0, 0.0, 0.0, 1280, 720).horizontal.pixelsPerTangent);
         const double rawJitter = deviation(still, &Sample::raw);
         const double smoothJitter = deviation(still, &Sample::smoothed);
         std::printf("jitter at rest (standard deviation of yaw, %zu frames):\n", still.size());
-        std::printf("  raw      %.4f deg = %5.2f px fixed seat, %5.2f px +-22 deg screen\n", rawJitter,
-                    rawJitter * fixedSeat, rawJitter * wideScreen);
-        std::printf("  smoothed %.4f deg = %5.2f px fixed seat, %5.2f px +-22 deg screen  (%.0f %% of raw)\n\n",
-                    smoothJitter, smoothJitter * fixedSeat, smoothJitter * wideScreen,
-                    100.0 * smoothJitter / rawJitter);
+        std::printf("  raw      %.4f deg = %5.2f px fixed seat, %5.2f px +-22 deg screen\n",
+                    rawJitter, rawJitter * fixedSeat, rawJitter * wideScreen);
+        std::printf(
+            "  smoothed %.4f deg = %5.2f px fixed seat, %5.2f px +-22 deg screen  (%.0f %% of "
+            "raw)\n\n",
+            smoothJitter, smoothJitter * fixedSeat, smoothJitter * wideScreen,
+            100.0 * smoothJitter / rawJitter);
 
         std::printf("lag of the smoothed yaw behind the raw one during a steady turn:\n");
         for (double degreesPerSecond : {10.0, 30.0, 100.0, 300.0}) {
-            testbed.updateFaults(boardId, [&](boardemu::Faults& f) { f.drift = {degreesPerSecond * 60.0, 0.0, 0.0}; });
+            testbed.updateFaults(boardId, [&](boardemu::Faults& f) {
+                f.drift = {degreesPerSecond * 60.0, 0.0, 0.0};
+            });
             OneEuroFilter turning = makeFilter();
-            const std::vector<Sample> turn = sampleYaw(*board, turning, std::min(phaseSeconds, 2.5) + 0.5);
+            const std::vector<Sample> turn =
+                sampleYaw(*board, turning, std::min(phaseSeconds, 2.5) + 0.5);
             double behind = 0.0;
             for (const Sample& s : turn) behind += s.raw - s.smoothed;
-            const double lagMs = 1000.0 * behind / static_cast<double>(turn.size()) / degreesPerSecond;
+            const double lagMs =
+                1000.0 * behind / static_cast<double>(turn.size()) / degreesPerSecond;
             const bool fast = degreesPerSecond >= 100.0;
             std::printf("  %5.0f deg/s: %6.1f ms%s\n", degreesPerSecond, lagMs,
                         fast ? (lagMs < 1000.0 * kFrameSeconds ? "  (goal under 16.7 ms: met)"

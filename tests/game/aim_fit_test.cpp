@@ -48,19 +48,23 @@ double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 // `pixel`: worked out from the seat, not through the code under test.
 double turnTo(double pixel, double pixels, double half, double offset) {
     const double fromMiddle = (pixels / 2.0 - pixel) / (pixels / 2.0);
-    return degrees(std::atan(std::tan(radians(offset)) + fromMiddle * std::tan(radians(half)))) - offset;
+    return degrees(std::atan(std::tan(radians(offset)) + fromMiddle * std::tan(radians(half)))) -
+           offset;
 }
 
-CalibrationShot shotFrom(const Seat& seat, const CalibrationShot& target, double centreYaw, double centrePitch) {
+CalibrationShot shotFrom(const Seat& seat, const CalibrationShot& target, double centreYaw,
+                         double centrePitch) {
     CalibrationShot shot = target;
     shot.yaw = centreYaw + turnTo(target.targetX, kWidth, seat.halfYaw, seat.offsetYaw);
     shot.pitch = centrePitch + turnTo(target.targetY, kHeight, seat.halfPitch, seat.offsetPitch);
     return shot;
 }
 
-std::vector<CalibrationShot> fiveShots(const Seat& seat, double centreYaw = 12.34, double centrePitch = -5.67) {
+std::vector<CalibrationShot> fiveShots(const Seat& seat, double centreYaw = 12.34,
+                                       double centrePitch = -5.67) {
     std::vector<CalibrationShot> shots;
-    for (const CalibrationShot& target : kTargets) shots.push_back(shotFrom(seat, target, centreYaw, centrePitch));
+    for (const CalibrationShot& target : kTargets)
+        shots.push_back(shotFrom(seat, target, centreYaw, centrePitch));
     return shots;
 }
 
@@ -75,7 +79,8 @@ std::vector<std::pair<double, double>> checkedPixels() {
 
 // The largest distance, in pixels, between where `model` puts a reading and
 // where the player pointed with it.
-double largestError(const FittedAimModel& model, const Seat& seat, double centreYaw, double centrePitch) {
+double largestError(const FittedAimModel& model, const Seat& seat, double centreYaw,
+                    double centrePitch) {
     double largest = 0.0;
     for (const auto& [x, y] : checkedPixels()) {
         const double yaw = centreYaw + turnTo(x, kWidth, seat.halfYaw, seat.offsetYaw);
@@ -101,8 +106,8 @@ TEST_P(AimFitSeats, ExactShotsGiveTheSeatExactly) {
     EXPECT_LT(largestError(FittedAimModel(*fit, 12.34, -5.67), seat, 12.34, -5.67), 1e-6);
 
     // aimFitForScreen describes the same seat.
-    const AimFit described = aimFitForScreen(seat.halfYaw, seat.halfPitch, seat.offsetYaw, seat.offsetPitch,
-                                             kWidth, kHeight);
+    const AimFit described = aimFitForScreen(seat.halfYaw, seat.halfPitch, seat.offsetYaw,
+                                             seat.offsetPitch, kWidth, kHeight);
     EXPECT_NEAR(described.horizontal.footPixel, fit->horizontal.footPixel, 1e-6);
     EXPECT_NEAR(described.vertical.footPixel, fit->vertical.footPixel, 1e-6);
 }
@@ -124,7 +129,8 @@ TEST_P(AimFitSeats, AShakyHandGivesABoundedError) {
         // smallest screen (110 pixels a degree); the fit may not blow it up.
         const FittedAimModel model(*fit, shots[0].yaw, shots[0].pitch);
         const double pixelsPerDegree = 640.0 / seat.halfYaw;
-        EXPECT_LT(largestError(model, seat, 12.34, -5.67), 0.25 * pixelsPerDegree + 12.0) << "round " << round;
+        EXPECT_LT(largestError(model, seat, 12.34, -5.67), 0.25 * pixelsPerDegree + 12.0)
+            << "round " << round;
     }
 }
 
@@ -154,7 +160,8 @@ TEST(AimFit, ShotsThatCannotGiveAnAimAreRefused) {
              for (auto& shot : shots) shot.yaw = shots[0].yaw, shot.pitch = shots[0].pitch;
          }},
         {"left and right alike", [](auto& shots) { shots[4].yaw = shots[3].yaw; }},
-        {"top and bottom at the centre reading", [](auto& shots) { shots[1].pitch = shots[2].pitch = shots[0].pitch; }},
+        {"top and bottom at the centre reading",
+         [](auto& shots) { shots[1].pitch = shots[2].pitch = shots[0].pitch; }},
         {"left and right swapped", [](auto& shots) { std::swap(shots[3].yaw, shots[4].yaw); }},
         {"the centre only", [](auto& shots) { shots.resize(1); }},
         {"no shot at all", [](auto& shots) { shots.clear(); }},
@@ -200,9 +207,12 @@ TEST(AimFit, MisfiresAreNamed) {
 }
 
 TEST(FittedAimModel, TheInverseAimsAtEveryPixel) {
-    const FittedAimModel model(aimFitForScreen(22.0, 13.0, 4.0, -3.0, kWidth, kHeight), 12.34, -5.67);
-    for (int x = -50; x < 1330; ++x) EXPECT_EQ(model.screenX(model.yawAt(middleOf(x))), x) << "x " << x;
-    for (int y = -50; y < 770; ++y) EXPECT_EQ(model.screenY(model.pitchAt(middleOf(y))), y) << "y " << y;
+    const FittedAimModel model(aimFitForScreen(22.0, 13.0, 4.0, -3.0, kWidth, kHeight), 12.34,
+                               -5.67);
+    for (int x = -50; x < 1330; ++x)
+        EXPECT_EQ(model.screenX(model.yawAt(middleOf(x))), x) << "x " << x;
+    for (int y = -50; y < 770; ++y)
+        EXPECT_EQ(model.screenY(model.pitchAt(middleOf(y))), y) << "y " << y;
     // Up and left are larger angles, as the board reports them.
     EXPECT_GT(model.yawAt(0), model.yawAt(1279));
     EXPECT_GT(model.pitchAt(0), model.pitchAt(719));

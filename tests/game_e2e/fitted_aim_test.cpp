@@ -17,7 +17,8 @@ constexpr double kAimTolerance = 2.5;  // hundredths of a degree, whole pixels
 const PlayerScreen kWideScreen{22.0, 13.0, 4.0, 0.0};
 
 PlayerAim wideScreenAim(const BoardAngles& centre = kCentreReading) {
-    return [centre](const ScreenPoint& point) { return anglesOnScreen(kWideScreen, centre, point); };
+    return
+        [centre](const ScreenPoint& point) { return anglesOnScreen(kWideScreen, centre, point); };
 }
 
 // The middles of the four corner places a target can take, and of the window.
@@ -31,7 +32,9 @@ std::string describe(const std::optional<ScreenPoint>& point) {
 bool showsAt(GameRun& run, std::size_t step) {
     const ScreenCorner corner = kCalibrationTargets[step];
     return run
-        .waitForScreen([&](const screen::RgbImage& shot) { return targetShownAt(shot, corner.left, corner.top); })
+        .waitForScreen([&](const screen::RgbImage& shot) {
+            return targetShownAt(shot, corner.left, corner.top);
+        })
         .has_value();
 }
 
@@ -42,7 +45,8 @@ std::optional<screen::RgbImage> fitAndStart(GameRun& run, const PlayerAim& aim) 
         if (!showsAt(run, step) || !shootCalibrationTarget(run, aim, step)) return std::nullopt;
     }
     if (!run.waitForScreen(isAimPreviewScreen)) return std::nullopt;
-    if (!run.waitForScreen([](const screen::RgbImage& shot) { return shows(shot, kStartPrompt); })) {
+    if (!run.waitForScreen(
+            [](const screen::RgbImage& shot) { return shows(shot, kStartPrompt); })) {
         return std::nullopt;
     }
     if (!pressAndReleaseFire(run, aim({640, 360}))) return std::nullopt;
@@ -76,18 +80,21 @@ TEST_F(FittedAimTest, AWideScreenPlayerAimsTrueAllOverTheWindowCornersIncluded) 
     ASSERT_TRUE(fitAndStart(run, aim)) << run.output();
 
     std::vector<ScreenPoint> points(std::begin(kCornerTargets), std::end(kCornerTargets));
-    for (std::size_t step = 0; step < kCalibrationTargets.size(); ++step) points.push_back(calibrationTargetCentre(step));
+    for (std::size_t step = 0; step < kCalibrationTargets.size(); ++step)
+        points.push_back(calibrationTargetCentre(step));
     points.push_back({300, 500});
     for (const ScreenPoint& point : points) {
         SCOPED_TRACE("aimed at " + describe(point));
         const std::optional<ScreenPoint> crosshair = crosshairAfterAiming(run, aim(point));
         ASSERT_TRUE(crosshair) << "no crosshair shown";
-        EXPECT_LE(distanceBetween(*crosshair, point), kAimTolerance) << "crosshair at " << describe(crosshair);
+        EXPECT_LE(distanceBetween(*crosshair, point), kAimTolerance)
+            << "crosshair at " << describe(crosshair);
     }
 
     for (std::size_t hits = 1; hits <= 4; ++hits) {
         ScreenPoint target;
-        EXPECT_TRUE(shootShownTarget(run, aim, target)) << "missed the target at " << describe(target);
+        EXPECT_TRUE(shootShownTarget(run, aim, target))
+            << "missed the target at " << describe(target);
         ASSERT_TRUE(run.waitForScreen([&](const screen::RgbImage& shot) {
             const std::optional<ScreenPoint> now = targetCentre(shot);
             return now && distanceBetween(*now, target) > 8.0;
@@ -105,15 +112,18 @@ TEST_F(FittedAimTest, WithoutTheOptionTheSamePlayerMissesTargetsAwayFromTheMiddl
     // The fixed seat turns the player's small angles into long ways: well
     // inside the window the crosshair lands a target's width off, and aimed
     // at the corners it leaves the window.
-    for (const ScreenPoint& point : {ScreenPoint{400, 250}, ScreenPoint{900, 480}, ScreenPoint{300, 500}}) {
+    for (const ScreenPoint& point :
+         {ScreenPoint{400, 250}, ScreenPoint{900, 480}, ScreenPoint{300, 500}}) {
         SCOPED_TRACE("aimed at " + describe(point));
         const std::optional<ScreenPoint> crosshair = crosshairAfterAiming(run, aim(point));
         ASSERT_TRUE(crosshair) << "no crosshair shown";
-        EXPECT_GT(distanceBetween(*crosshair, point), 128.0) << "crosshair at " << describe(crosshair);
+        EXPECT_GT(distanceBetween(*crosshair, point), 128.0)
+            << "crosshair at " << describe(crosshair);
     }
     for (const ScreenPoint& corner : kCornerTargets) {
         SCOPED_TRACE("aimed at " + describe(corner));
-        EXPECT_FALSE(crosshairAfterAiming(run, aim(corner))) << "the crosshair is still in the window";
+        EXPECT_FALSE(crosshairAfterAiming(run, aim(corner)))
+            << "the crosshair is still in the window";
     }
 
     // Hits move the target on; the first target away from the middle is missed.
@@ -122,7 +132,8 @@ TEST_F(FittedAimTest, WithoutTheOptionTheSamePlayerMissesTargetsAwayFromTheMiddl
         ScreenPoint target;
         ASSERT_TRUE(targetCentre(*run.screenshot())) << "no target shown";
         const bool hit = shootShownTarget(run, aim, target);
-        const bool awayFromTheMiddle = std::abs(target.x - 640) > 160 || std::abs(target.y - 360) > 160;
+        const bool awayFromTheMiddle =
+            std::abs(target.x - 640) > 160 || std::abs(target.y - 360) > 160;
         if (awayFromTheMiddle) {
             EXPECT_FALSE(hit) << "hit the target at " << describe(target);
             missedAwayFromTheMiddle = !hit;
@@ -154,7 +165,9 @@ TEST_F(FittedAimTest, AMisfireIsNamedOnScreenAndItsTargetShownAgain) {
         const TextPlacement& notice;
     } misfires[] = {
         {"below the centre", aim({640, 500}), kWrongSideNotice},
-        {"a hair above the centre", {kCentreReading.yaw, kCentreReading.pitch + 0.5}, kTooCloseNotice},
+        {"a hair above the centre",
+         {kCentreReading.yaw, kCentreReading.pitch + 0.5},
+         kTooCloseNotice},
         {"high up, far to the left", {atTop.yaw + 10.0, atTop.pitch}, kMissedNotice},
     };
     for (const auto& misfire : misfires) {

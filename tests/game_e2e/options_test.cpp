@@ -27,9 +27,11 @@ TEST_F(OptionsTest, HelpListsEveryOptionAndTheSettingsFile) {
     const std::optional<process::ExitStatus> status = run.waitForExit(10s);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 0);
-    for (const char* listed : {"--help", "--fit-aim", "--no-fit-aim", "--recalibrate", "--smooth", "--no-smooth",
-                               "--smooth-min-cutoff", "--smooth-beta", "gallery/gallery.conf", "gallery/aim.ini"}) {
-        EXPECT_NE(run.output().find(listed), std::string::npos) << listed << " is not in:\n" << run.output();
+    for (const char* listed :
+         {"--help", "--fit-aim", "--no-fit-aim", "--recalibrate", "--smooth", "--no-smooth",
+          "--smooth-min-cutoff", "--smooth-beta", "gallery/gallery.conf", "gallery/aim.ini"}) {
+        EXPECT_NE(run.output().find(listed), std::string::npos) << listed << " is not in:\n"
+                                                                << run.output();
     }
     EXPECT_EQ(run.errorOutput(), "");
 }
@@ -50,7 +52,8 @@ TEST_P(BadCommandLineTest, GetsOneLineAndStatus2) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, BadCommandLineTest,
-                         testing::Values(std::vector<std::string>{"--bogus"}, std::vector<std::string>{"stray"},
+                         testing::Values(std::vector<std::string>{"--bogus"},
+                                         std::vector<std::string>{"stray"},
                                          std::vector<std::string>{"--smooth-beta", "fast"},
                                          std::vector<std::string>{"--smooth-min-cutoff", "0"},
                                          std::vector<std::string>{"--smooth-beta"},
@@ -67,7 +70,8 @@ AfterFive calibrateOnce(GameRun& run) {
     if (!run.waitForScreen(isFirstCalibrationScreen)) return AfterFive::Neither;
     for (std::size_t step = 0; step < kCalibrationTargets.size(); ++step) {
         const ScreenCorner corner = kCalibrationTargets[step];
-        if (!run.waitForScreen([&](const auto& shot) { return targetShownAt(shot, corner.left, corner.top); }) ||
+        if (!run.waitForScreen(
+                [&](const auto& shot) { return targetShownAt(shot, corner.left, corner.top); }) ||
             !shootCalibrationTarget(run, aim, step)) {
             return AfterFive::Neither;
         }
@@ -93,7 +97,8 @@ TEST_F(OptionsTest, TheSettingsFileTurnsTheFittedAimOnAndTheCommandLineWins) {
         {"# nothing chosen\n", {}, AfterFive::Prompt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.settings) + " with " + std::to_string(c.arguments.size()) + " options");
+        SCOPED_TRACE(std::string(c.settings) + " with " + std::to_string(c.arguments.size()) +
+                     " options");
         PlayerHome home;
         ASSERT_TRUE(PlayerHome::write(home.settingsFile(), c.settings));
         GameRunOptions options;

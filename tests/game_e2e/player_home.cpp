@@ -6,7 +6,8 @@
 
 PlayerHome::PlayerHome() {
     std::error_code error;
-    std::string pattern = (std::filesystem::temp_directory_path(error) / "gallery-home-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path(error) / "gallery-home-XXXXXX").string();
     if (error) pattern = "/tmp/gallery-home-XXXXXX";
     if (mkdtemp(pattern.data()) != nullptr) root_ = pattern;
 }

@@ -18,7 +18,9 @@ public:
 
     bool ready() const { return !root_.empty(); }
     // The game's settings file and its file of saved aims (neither need exist).
-    std::filesystem::path settingsFile() const { return root_ / "config" / "gallery" / "gallery.conf"; }
+    std::filesystem::path settingsFile() const {
+        return root_ / "config" / "gallery" / "gallery.conf";
+    }
     std::filesystem::path savedAimsFile() const { return root_ / "state" / "gallery" / "aim.ini"; }
     // Writes `text` into `file`, making its folders.
     static bool write(const std::filesystem::path& file, const std::string& text);

@@ -17,18 +17,22 @@ constexpr double kAimTolerance = 2.5;
 const PlayerScreen kWideScreen{22.0, 13.0, 4.0, 0.0};
 
 PlayerAim wideScreenAim(const BoardAngles& centre) {
-    return [centre](const ScreenPoint& point) { return anglesOnScreen(kWideScreen, centre, point); };
+    return
+        [centre](const ScreenPoint& point) { return anglesOnScreen(kWideScreen, centre, point); };
 }
 
 bool showsAt(GameRun& run, std::size_t step) {
     const ScreenCorner corner = kCalibrationTargets[step];
     return run
-        .waitForScreen([&](const screen::RgbImage& shot) { return targetShownAt(shot, corner.left, corner.top); })
+        .waitForScreen([&](const screen::RgbImage& shot) {
+            return targetShownAt(shot, corner.left, corner.top);
+        })
         .has_value();
 }
 
 bool showsStartPrompt(GameRun& run) {
-    return run.waitForScreen([](const screen::RgbImage& shot) { return shows(shot, kStartPrompt); }).has_value();
+    return run.waitForScreen([](const screen::RgbImage& shot) { return shows(shot, kStartPrompt); })
+        .has_value();
 }
 
 // All five shots, up to the start prompt.
@@ -40,7 +44,8 @@ bool fitAll(GameRun& run, const PlayerAim& aim) {
 }
 
 bool endGame(GameRun& run) {
-    const std::optional<process::ExitStatus> status = run.pressEscape() ? run.waitForExit(10s) : std::nullopt;
+    const std::optional<process::ExitStatus> status =
+        run.pressEscape() ? run.waitForExit(10s) : std::nullopt;
     return status && status->shellStatus() == 0;
 }
 
@@ -51,12 +56,14 @@ std::string contents(const std::filesystem::path& file) {
 
 // The crosshair, the match begun, lands where the player points.
 void expectTrueAim(GameRun& run, const PlayerAim& aim) {
-    for (const ScreenPoint point : {ScreenPoint{64, 64}, ScreenPoint{1216, 656}, ScreenPoint{900, 200}}) {
+    for (const ScreenPoint point :
+         {ScreenPoint{64, 64}, ScreenPoint{1216, 656}, ScreenPoint{900, 200}}) {
         ASSERT_TRUE(releaseFire(run, aim(point)) && run.waitForPolls(2));
         const std::optional<ScreenPoint> crosshair = crosshairCentre(*run.screenshot());
         ASSERT_TRUE(crosshair) << "no crosshair when aimed at " << point.x << ", " << point.y;
         EXPECT_LE(distanceBetween(*crosshair, point), kAimTolerance)
-            << "aimed at " << point.x << ", " << point.y << ", crosshair at " << crosshair->x << ", " << crosshair->y;
+            << "aimed at " << point.x << ", " << point.y << ", crosshair at " << crosshair->x
+            << ", " << crosshair->y;
     }
 }
 
@@ -78,10 +85,12 @@ TEST_F(SavedAimTest, ASavedFitMakesTheNextRunAskOnlyForTheCentreInAnyPort) {
         ASSERT_TRUE(endGame(run));
         EXPECT_EQ(run.output(), "");
     }
-    ASSERT_NE(contents(home.savedAimsFile()).find("[board 1-1]"), std::string::npos) << contents(home.savedAimsFile());
+    ASSERT_NE(contents(home.savedAimsFile()).find("[board 1-1]"), std::string::npos)
+        << contents(home.savedAimsFile());
 
     // The same board in port 1, then moved to port 2.3: the fit saved last.
-    for (const std::vector<std::uint8_t>& port : {std::vector<std::uint8_t>{1}, std::vector<std::uint8_t>{2, 3}}) {
+    for (const std::vector<std::uint8_t>& port :
+         {std::vector<std::uint8_t>{1}, std::vector<std::uint8_t>{2, 3}}) {
         SCOPED_TRACE("board in port " + std::to_string(port.back()));
         GameRunOptions options;
         options.arguments = {"--fit-aim"};
@@ -134,12 +143,14 @@ TEST_F(SavedAimTest, ADamagedOrForeignFileIsNamedInOneLineAndAFullCalibrationFol
         {"garbage", "\x01\x02 this is not a key file\n"},
         {"another program's key file", "[Desktop Entry]\nName=gallery\n"},
         {"a format not known", "[gallery aim]\nformat=7\nlast=1-1\n"},
-        {"a value that is no number", "[gallery aim]\nformat=1\nlast=1-1\n\n[board 1-1]\nyaw-scale=wide\n"
-                                      "yaw-foot-angle=0\nyaw-foot-pixel=640\npitch-scale=2700\n"
-                                      "pitch-foot-angle=0\npitch-foot-pixel=360\n"},
-        {"a scale below zero", "[gallery aim]\nformat=1\nlast=1-1\n\n[board 1-1]\nyaw-scale=-5\n"
-                               "yaw-foot-angle=0\nyaw-foot-pixel=640\npitch-scale=2700\n"
-                               "pitch-foot-angle=0\npitch-foot-pixel=360\n"},
+        {"a value that is no number",
+         "[gallery aim]\nformat=1\nlast=1-1\n\n[board 1-1]\nyaw-scale=wide\n"
+         "yaw-foot-angle=0\nyaw-foot-pixel=640\npitch-scale=2700\n"
+         "pitch-foot-angle=0\npitch-foot-pixel=360\n"},
+        {"a scale below zero",
+         "[gallery aim]\nformat=1\nlast=1-1\n\n[board 1-1]\nyaw-scale=-5\n"
+         "yaw-foot-angle=0\nyaw-foot-pixel=640\npitch-scale=2700\n"
+         "pitch-foot-angle=0\npitch-foot-pixel=360\n"},
         {"a missing value", "[gallery aim]\nformat=1\nlast=1-1\n\n[board 1-1]\nyaw-scale=1500\n"},
         {"the last board without a fit", "[gallery aim]\nformat=1\nlast=9-9\n"},
     };
@@ -153,7 +164,8 @@ TEST_F(SavedAimTest, ADamagedOrForeignFileIsNamedInOneLineAndAFullCalibrationFol
         GameRun& run = startGame(options);
         ASSERT_TRUE(run.started()) << run.problem();
         ASSERT_TRUE(run.waitForScreen(isFirstCalibrationScreen)) << "not the full calibration";
-        const std::string line = "Ignoring the saved aim in " + home.savedAimsFile().string() + ": ";
+        const std::string line =
+            "Ignoring the saved aim in " + home.savedAimsFile().string() + ": ";
         EXPECT_EQ(run.output().rfind(line, 0), 0u) << run.output();
         const std::string output = run.output();
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;

@@ -13,10 +13,12 @@ constexpr double kAimTolerance = 2.5;
 
 // Slow on purpose (a time constant of 0.8 s, no speed-up), so that the
 // glide is plain to see on a loaded machine too.
-const char* const kSlowSmoothing = "[aim]\nsmoothing=true\nsmoothing-min-cutoff=0.2\nsmoothing-beta=0\n";
+const char* const kSlowSmoothing =
+    "[aim]\nsmoothing=true\nsmoothing-min-cutoff=0.2\nsmoothing-beta=0\n";
 
 ScreenPoint farFrom(const ScreenPoint& target) {
-    return ScreenPoint{target.x < 640 ? target.x + 450 : target.x - 450, target.y < 360 ? 600.0 : 120.0};
+    return ScreenPoint{target.x < 640 ? target.x + 450 : target.x - 450,
+                       target.y < 360 ? 600.0 : 120.0};
 }
 
 std::optional<ScreenPoint> crosshairNow(GameRun& run) {
@@ -62,7 +64,8 @@ TEST_F(SmoothingTest, TheCrosshairGlidesToWhereTheBoardPoints) {
     const std::optional<ScreenPoint> onTheWay = crosshairNow(run);
     ASSERT_TRUE(onTheWay);
     EXPECT_GT(distanceBetween(*onTheWay, second), 16.0) << "the crosshair jumped";
-    EXPECT_TRUE(crosshairComesTo(run, second)) << "the crosshair does not settle where the board points";
+    EXPECT_TRUE(crosshairComesTo(run, second))
+        << "the crosshair does not settle where the board points";
 }
 
 TEST_F(SmoothingTest, AShotCountsWhereTheBoardPointedWhenFireWentDown) {
@@ -80,7 +83,8 @@ TEST_F(SmoothingTest, AShotCountsWhereTheBoardPointedWhenFireWentDown) {
         // One swing onto the target with fire pressed: the smoothed crosshair
         // is still far off, the reading is on the target.
         ASSERT_TRUE(pressFire(run, anglesFor(kCentreReading, *target)));
-        EXPECT_TRUE(run.waitForLines(kHit, hits, 5s)) << "a shot on target was judged by the lagging crosshair";
+        EXPECT_TRUE(run.waitForLines(kHit, hits, 5s))
+            << "a shot on target was judged by the lagging crosshair";
         ASSERT_TRUE(releaseFire(run, anglesFor(kCentreReading, *target)));
         ASSERT_TRUE(run.waitForScreen([&](const screen::RgbImage& shot) {
             const std::optional<ScreenPoint> now = targetCentre(shot);
