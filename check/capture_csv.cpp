@@ -20,11 +20,12 @@ bool CsvCapture::open(const std::string& path, std::string& error) {
 
 void CsvCapture::write(const Sample& sample) {
     if (!file_) return;
-    std::fprintf(file_, "%.6f,%s,%d,%.3f", sample.time, outcomeName(sample.outcome), sample.bytes, sample.latencyMs);
+    std::fprintf(file_, "%.6f,%s,%d,%.3f", sample.time, outcomeName(sample.outcome), sample.bytes,
+                 sample.latencyMs);
     if (sample.hasReading) {
         const BoardReading& r = sample.reading;
-        std::fprintf(file_, ",%.2f,%.2f,%.2f,%d,%d\n", r.yaw, r.pitch, r.roll, r.shotEnabled ? 1 : 0,
-                     r.firePressed ? 1 : 0);
+        std::fprintf(file_, ",%.2f,%.2f,%.2f,%d,%d\n", r.yaw, r.pitch, r.roll,
+                     r.shotEnabled ? 1 : 0, r.firePressed ? 1 : 0);
     } else {
         std::fputs(",,,,,\n", file_);
     }

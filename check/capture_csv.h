@@ -30,4 +30,5 @@ private:
     std::string path_;
 };
 
-inline constexpr const char* kCaptureHeader = "time_s,outcome,bytes,latency_ms,yaw,pitch,roll,shot,fire";
+inline constexpr const char* kCaptureHeader =
+    "time_s,outcome,bytes,latency_ms,yaw,pitch,roll,shot,fire";

@@ -5,19 +5,23 @@
 ParsedCommandLine parseCheckOptions(int argc, const char* const* argv) {
     CheckOptions options;
     CLI::App app{
-        "Measures the health of the Kestova board: how often and how fast it answers, its faults, the noise "
+        "Measures the health of the Kestova board: how often and how fast it answers, its faults, "
+        "the noise "
         "and drift of its angles at rest, and its fire and shot flags.",
         "boardcheck"};
     app.add_option("--seconds", options.seconds, "length of the run (default 10)")
         ->check(CLI::PositiveNumber)
         ->type_name("N");
-    app.add_option("--csv", options.csvPath, "write every request and its reading to FILE")->type_name("FILE");
+    app.add_option("--csv", options.csvPath, "write every request and its reading to FILE")
+        ->type_name("FILE");
     app.add_flag("--json", options.json, "print the summary as JSON");
     app.add_option("--plot", options.plotPath, "draw yaw, pitch and roll over time into FILE.svg")
         ->type_name("FILE.svg");
     app.footer(
-        "On a terminal a live view runs until the time is up or Ctrl+C; then the summary with a verdict per\n"
-        "figure. Exit status: 0 no figure bad, 1 no board (or it went away), 2 bad use, 3 a figure bad.");
+        "On a terminal a live view runs until the time is up or Ctrl+C; then the summary with a "
+        "verdict per\n"
+        "figure. Exit status: 0 no figure bad, 1 no board (or it went away), 2 bad use, 3 a figure "
+        "bad.");
 
     ParsedCommandLine parsed;
     try {
@@ -27,7 +31,8 @@ ParsedCommandLine parseCheckOptions(int argc, const char* const* argv) {
         return parsed;
     } catch (const CLI::ParseError& error) {
         parsed.exitStatus = 2;
-        parsed.message = std::string("boardcheck: ") + error.what() + "\nusage: boardcheck [--seconds N] "
+        parsed.message = std::string("boardcheck: ") + error.what() +
+                         "\nusage: boardcheck [--seconds N] "
                          "[--csv FILE] [--json] [--plot FILE.svg]\n";
         return parsed;
     }

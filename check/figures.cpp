@@ -15,7 +15,8 @@ double quantile(const std::vector<double>& sorted, double q) {
 LatencyFigures latencyOf(const std::vector<Sample>& samples) {
     std::vector<double> latencies;
     for (const Sample& s : samples)
-        if (s.outcome != Outcome::TimeOut && s.outcome != Outcome::Gone) latencies.push_back(s.latencyMs);
+        if (s.outcome != Outcome::TimeOut && s.outcome != Outcome::Gone)
+            latencies.push_back(s.latencyMs);
     std::sort(latencies.begin(), latencies.end());
     LatencyFigures figures;
     figures.count = latencies.size();
@@ -76,9 +77,9 @@ std::vector<std::vector<Point>> restsOf(const std::vector<Sample>& samples) {
     auto still = [](const std::vector<Point>& points) {
         if (points.size() < 2) return false;
         for (int a = 0; a < 3; ++a) {
-            auto [low, high] = std::minmax_element(points.begin(), points.end(), [a](const Point& x, const Point& y) {
-                return x.angle[a] < y.angle[a];
-            });
+            auto [low, high] = std::minmax_element(
+                points.begin(), points.end(),
+                [a](const Point& x, const Point& y) { return x.angle[a] < y.angle[a]; });
             if (high->angle[a] - low->angle[a] > kStillRangeDegrees) return false;
         }
         return true;
@@ -171,7 +172,9 @@ Figures computeFigures(const std::vector<Sample>& samples, double seconds) {
             case Outcome::TimeOut: ++figures.timeOuts; break;
             case Outcome::Stall: ++figures.stalls; break;
             case Outcome::Rejected: ++figures.rejected; break;
-            case Outcome::Gone: --figures.requests; break;  // the board left; not a request it failed
+            case Outcome::Gone:
+                --figures.requests;
+                break;  // the board left; not a request it failed
             case Outcome::Error: ++figures.otherErrors; break;
         }
     }

@@ -42,9 +42,9 @@ struct Figures {
     std::size_t stalls = 0;
     std::size_t rejected = 0;
     std::size_t otherErrors = 0;
-    double stillSeconds = 0.0;          // how much of the run the board was at rest
-    std::optional<AxisFigures> noise;   // RMS about the resting line, degrees; none without rest
-    std::optional<AxisFigures> drift;   // degrees per minute; none without rest
+    double stillSeconds = 0.0;         // how much of the run the board was at rest
+    std::optional<AxisFigures> noise;  // RMS about the resting line, degrees; none without rest
+    std::optional<AxisFigures> drift;  // degrees per minute; none without rest
     FlagFigures fire;
     FlagFigures shot;
 };

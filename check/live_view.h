@@ -24,7 +24,7 @@ private:
     BoardReading latest_;
     bool haveReading_ = false;
     double latestLatencyMs_ = 0.0;
-    std::size_t counts_[7] = {};   // by Outcome
+    std::size_t counts_[7] = {};  // by Outcome
     std::size_t firePresses_ = 0;
     bool lastFire_ = false;
     std::deque<double> answerTimes_;  // of the last second

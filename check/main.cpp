@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
     PlotFile plot;
     if (!options.plotPath.empty() && !plot.open(options.plotPath, error)) return badUse(error);
     std::FILE* summaryOut = stdout;
-    if (options.json && !(summaryOut = takeStandardOutputForJson())) return badUse("cannot set up --json");
+    if (options.json && !(summaryOut = takeStandardOutputForJson()))
+        return badUse("cannot set up --json");
 
     // Declared first, so that it ends after the board.
     UsbContext usb;
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
 
     catchStopSignals();
     std::unique_ptr<LiveView> live;
-    if (!options.json && isatty(STDOUT_FILENO)) live = std::make_unique<LiveView>(stdout, options.seconds);
+    if (!options.json && isatty(STDOUT_FILENO))
+        live = std::make_unique<LiveView>(stdout, options.seconds);
     std::vector<Sample> samples;
     const RunResult run = measure(
         *board, options.seconds, stopRequested,
@@ -123,7 +125,8 @@ int main(int argc, char** argv) {
         live->finish();
     }
     if (run.end == RunEnd::Unplugged)
-        std::printf("boardcheck: the board went away after %.1f s; what was measured until then:\n", run.seconds);
+        std::printf("boardcheck: the board went away after %.1f s; what was measured until then:\n",
+                    run.seconds);
 
     const Figures figures = computeFigures(samples, run.seconds);
     const std::vector<JudgedFigure> judged = judgeFigures(figures);

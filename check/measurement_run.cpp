@@ -63,8 +63,8 @@ Sample sampleOf(const Reported& reported, Clock::time_point start) {
 }  // namespace
 
 RunResult measure(KestovaUsbDevice& board, double seconds, const std::atomic<bool>& stop,
-                  const std::function<void(const Sample&)>& onSample, const std::function<void(double)>& onTick,
-                  std::chrono::milliseconds tickEvery) {
+                  const std::function<void(const Sample&)>& onSample,
+                  const std::function<void(double)>& onTick, std::chrono::milliseconds tickEvery) {
     ReportQueue queue;
     // On the reader's thread: the record is copied right after it was
     // published, before the next request can replace it.
@@ -109,7 +109,8 @@ RunResult measure(KestovaUsbDevice& board, double seconds, const std::atomic<boo
             break;
         }
     }
-    const Clock::time_point cutoff = result.end == RunEnd::Unplugged ? lastSampleAt : std::min(Clock::now(), deadline);
+    const Clock::time_point cutoff =
+        result.end == RunEnd::Unplugged ? lastSampleAt : std::min(Clock::now(), deadline);
     board.stopReader();
     // A request sent before the end still counts, however late it ended
     // (stopReader waited for it): so that a capture holds every request the

@@ -29,5 +29,5 @@ struct RunResult {
 // is looked at at least every `tickEvery`. The board's reader is stopped and
 // joined before `measure` returns.
 RunResult measure(KestovaUsbDevice& board, double seconds, const std::atomic<bool>& stop,
-                  const std::function<void(const Sample&)>& onSample, const std::function<void(double)>& onTick,
-                  std::chrono::milliseconds tickEvery);
+                  const std::function<void(const Sample&)>& onSample,
+                  const std::function<void(double)>& onTick, std::chrono::milliseconds tickEvery);

@@ -14,7 +14,7 @@ struct OutcomeName {
 };
 
 constexpr OutcomeName kNames[] = {
-    {Outcome::Answer, "answer"}, {Outcome::Short, "short"}, {Outcome::TimeOut, "timeout"},
+    {Outcome::Answer, "answer"}, {Outcome::Short, "short"},       {Outcome::TimeOut, "timeout"},
     {Outcome::Stall, "stall"},   {Outcome::Rejected, "rejected"}, {Outcome::Gone, "gone"},
     {Outcome::Error, "error"},
 };
@@ -34,7 +34,8 @@ std::optional<Outcome> outcomeFromName(std::string_view name) {
 }
 
 Outcome classifyResult(int result, bool parsed) {
-    if (result >= static_cast<int>(kBoardRecordLength)) return parsed ? Outcome::Answer : Outcome::Rejected;
+    if (result >= static_cast<int>(kBoardRecordLength))
+        return parsed ? Outcome::Answer : Outcome::Rejected;
     if (result >= 0) return Outcome::Short;
     switch (result) {
         case LIBUSB_ERROR_TIMEOUT: return Outcome::TimeOut;

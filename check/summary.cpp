@@ -23,8 +23,11 @@ nlohmann::json flagJson(const FlagFigures& flag) {
 nlohmann::json valuesOf(const Figures& f, const std::string& key) {
     if (key == "answers_per_second") return {{"value", f.answersPerSecond}, {"answers", f.answers}};
     if (key == "latency")
-        return {{"median_ms", f.latency.median}, {"p95_ms", f.latency.p95}, {"p99_ms", f.latency.p99},
-                {"max_ms", f.latency.max}, {"answered", f.latency.count}};
+        return {{"median_ms", f.latency.median},
+                {"p95_ms", f.latency.p95},
+                {"p99_ms", f.latency.p99},
+                {"max_ms", f.latency.max},
+                {"answered", f.latency.count}};
     if (key == "short_answers") return {{"count", f.shortAnswers}};
     if (key == "timeouts") return {{"count", f.timeOuts}};
     if (key == "stalls") return {{"count", f.stalls}};
@@ -47,11 +50,13 @@ const char* runEndName(RunEnd end) {
     return "time up";
 }
 
-void printSummary(std::FILE* out, const Figures& f, const std::vector<JudgedFigure>& judged, RunEnd end) {
-    std::fprintf(out, "\nboardcheck summary: %.1f s (%s), %zu requests, %.1f s at rest\n", f.seconds, runEndName(end),
-                 f.requests, f.stillSeconds);
+void printSummary(std::FILE* out, const Figures& f, const std::vector<JudgedFigure>& judged,
+                  RunEnd end) {
+    std::fprintf(out, "\nboardcheck summary: %.1f s (%s), %zu requests, %.1f s at rest\n",
+                 f.seconds, runEndName(end), f.requests, f.stillSeconds);
     for (const JudgedFigure& figure : judged) {
-        std::fprintf(out, "  %-19s %-6s %s", figure.label, verdictName(figure.verdict), figure.value.c_str());
+        std::fprintf(out, "  %-19s %-6s %s", figure.label, verdictName(figure.verdict),
+                     figure.value.c_str());
         if (!figure.note.empty()) std::fprintf(out, " (%s)", figure.note.c_str());
         std::fprintf(out, "   [%s]\n", figure.threshold.text(figure.unit).c_str());
     }

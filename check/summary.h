@@ -13,7 +13,9 @@ const char* runEndName(RunEnd end);
 
 // The summary for people: one line per figure with its verdict and its
 // thresholds, then the overall verdict.
-void printSummary(std::FILE* out, const Figures& figures, const std::vector<JudgedFigure>& judged, RunEnd end);
+void printSummary(std::FILE* out, const Figures& figures, const std::vector<JudgedFigure>& judged,
+                  RunEnd end);
 
 // The same as one JSON document (with a line end).
-std::string jsonSummary(const Figures& figures, const std::vector<JudgedFigure>& judged, RunEnd end);
+std::string jsonSummary(const Figures& figures, const std::vector<JudgedFigure>& judged,
+                        RunEnd end);

@@ -19,11 +19,13 @@ double percentOf(std::size_t count, std::size_t requests) {
 
 JudgedFigure judged(const char* key, const char* label, std::string value, double judgedValue,
                     const Threshold& threshold, const char* unit) {
-    return JudgedFigure{key, label, std::move(value), judgedValue, threshold, unit,
-                        threshold.judge(judgedValue), ""};
+    return JudgedFigure{
+        key, label, std::move(value), judgedValue, threshold, unit, threshold.judge(judgedValue),
+        ""};
 }
 
-JudgedFigure faultCount(const char* key, const char* label, std::size_t count, std::size_t requests) {
+JudgedFigure faultCount(const char* key, const char* label, std::size_t count,
+                        std::size_t requests) {
     const double percent = percentOf(count, requests);
     char text[64];
     std::snprintf(text, sizeof text, "%zu (%.2f %%)", count, percent);
@@ -31,18 +33,22 @@ JudgedFigure faultCount(const char* key, const char* label, std::size_t count, s
 }
 
 std::string axes(const AxisFigures& figures, const char* pattern) {
-    return "yaw " + format(pattern, figures.yaw) + "  pitch " + format(pattern, figures.pitch) + "  roll " +
-           format(pattern, figures.roll);
+    return "yaw " + format(pattern, figures.yaw) + "  pitch " + format(pattern, figures.pitch) +
+           "  roll " + format(pattern, figures.roll);
 }
 
 JudgedFigure flag(const char* key, const char* label, const FlagFigures& figures) {
-    std::string value = std::to_string(figures.presses) + (figures.presses == 1 ? " press" : " presses");
-    if (figures.shortestPressMs) value += ", shortest press " + format("%.0f ms", *figures.shortestPressMs);
-    if (figures.shortestGapMs) value += ", shortest gap " + format("%.0f ms", *figures.shortestGapMs);
+    std::string value =
+        std::to_string(figures.presses) + (figures.presses == 1 ? " press" : " presses");
+    if (figures.shortestPressMs)
+        value += ", shortest press " + format("%.0f ms", *figures.shortestPressMs);
+    if (figures.shortestGapMs)
+        value += ", shortest gap " + format("%.0f ms", *figures.shortestGapMs);
     double shortest = thresholds::kShortestFlagChangeMs.good;  // nothing to judge: good
     if (figures.shortestPressMs) shortest = std::min(shortest, *figures.shortestPressMs);
     if (figures.shortestGapMs) shortest = std::min(shortest, *figures.shortestGapMs);
-    JudgedFigure result = judged(key, label, value, shortest, thresholds::kShortestFlagChangeMs, "ms");
+    JudgedFigure result =
+        judged(key, label, value, shortest, thresholds::kShortestFlagChangeMs, "ms");
     if (result.verdict == Verdict::Bad) result.note = "bounce";
     return result;
 }
@@ -59,25 +65,29 @@ const char* verdictName(Verdict verdict) {
 }
 
 Verdict Threshold::judge(double value) const {
-    if (higherIsBetter) return value >= good ? Verdict::Good : value >= bad ? Verdict::Check : Verdict::Bad;
+    if (higherIsBetter)
+        return value >= good ? Verdict::Good : value >= bad ? Verdict::Check : Verdict::Bad;
     return value <= good ? Verdict::Good : value <= bad ? Verdict::Check : Verdict::Bad;
 }
 
 std::string Threshold::text(const char* unit) const {
     const std::string suffix = unit[0] == '\0' ? "" : std::string(" ") + unit;
-    if (higherIsBetter) return "good >= " + number(good) + suffix + ", bad < " + number(bad) + suffix;
+    if (higherIsBetter)
+        return "good >= " + number(good) + suffix + ", bad < " + number(bad) + suffix;
     if (good == 0.0) return "good 0, bad > " + number(bad) + suffix;
     return "good <= " + number(good) + suffix + ", bad > " + number(bad) + suffix;
 }
 
 std::vector<JudgedFigure> judgeFigures(const Figures& f) {
     std::vector<JudgedFigure> list;
-    list.push_back(judged("answers_per_second", "answers per second", format("%.1f", f.answersPerSecond),
-                          f.answersPerSecond, thresholds::kAnswersPerSecond, "/s"));
+    list.push_back(judged("answers_per_second", "answers per second",
+                          format("%.1f", f.answersPerSecond), f.answersPerSecond,
+                          thresholds::kAnswersPerSecond, "/s"));
     char latency[128];
-    std::snprintf(latency, sizeof latency, "median %.2f  p95 %.2f  p99 %.2f  max %.2f ms", f.latency.median,
-                  f.latency.p95, f.latency.p99, f.latency.max);
-    list.push_back(judged("latency", "latency", latency, f.latency.p99, thresholds::kLatencyP99Ms, "ms (p99)"));
+    std::snprintf(latency, sizeof latency, "median %.2f  p95 %.2f  p99 %.2f  max %.2f ms",
+                  f.latency.median, f.latency.p95, f.latency.p99, f.latency.max);
+    list.push_back(judged("latency", "latency", latency, f.latency.p99, thresholds::kLatencyP99Ms,
+                          "ms (p99)"));
     if (f.latency.count == 0) list.back().verdict = Verdict::Bad, list.back().note = "no answer";
     list.push_back(faultCount("short_answers", "short answers", f.shortAnswers, f.requests));
     list.push_back(faultCount("timeouts", "time-outs", f.timeOuts, f.requests));
@@ -87,8 +97,9 @@ std::vector<JudgedFigure> judgeFigures(const Figures& f) {
     if (f.noise && f.drift) {
         list.push_back(judged("noise", "noise at rest", axes(*f.noise, "%.3f") + " deg RMS",
                               f.noise->largestMagnitude(), thresholds::kNoiseDegrees, "deg"));
-        list.push_back(judged("drift", "drift", axes(*f.drift, "%+.2f") + " deg/min", f.drift->largestMagnitude(),
-                              thresholds::kDriftDegreesPerMinute, "deg/min"));
+        list.push_back(judged("drift", "drift", axes(*f.drift, "%+.2f") + " deg/min",
+                              f.drift->largestMagnitude(), thresholds::kDriftDegreesPerMinute,
+                              "deg/min"));
     } else {
         struct Unjudged {
             const char* key;
@@ -96,9 +107,11 @@ std::vector<JudgedFigure> judgeFigures(const Figures& f) {
             Threshold threshold;
             const char* unit;
         };
-        for (const Unjudged& figure : {Unjudged{"noise", "noise at rest", thresholds::kNoiseDegrees, "deg"},
-                                       Unjudged{"drift", "drift", thresholds::kDriftDegreesPerMinute, "deg/min"}}) {
-            JudgedFigure none = judged(figure.key, figure.label, "-", 0.0, figure.threshold, figure.unit);
+        for (const Unjudged& figure :
+             {Unjudged{"noise", "noise at rest", thresholds::kNoiseDegrees, "deg"},
+              Unjudged{"drift", "drift", thresholds::kDriftDegreesPerMinute, "deg/min"}}) {
+            JudgedFigure none =
+                judged(figure.key, figure.label, "-", 0.0, figure.threshold, figure.unit);
             none.verdict = Verdict::Check;
             none.note = "the board was never at rest for a whole second";
             list.push_back(none);

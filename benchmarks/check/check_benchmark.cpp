@@ -66,10 +66,11 @@ bool measureRound(const Mode& mode, std::chrono::duration<double> window, Round&
     }
     process::ChildOptions options;
     options.argv = {mode.program};
-    if (mode.program == std::string(BOARDCHECK_PATH)) options.argv.insert(options.argv.end(), {"--seconds", "3600"});
+    if (mode.program == std::string(BOARDCHECK_PATH))
+        options.argv.insert(options.argv.end(), {"--seconds", "3600"});
     if (mode.files) {
-        options.argv.insert(options.argv.end(), {"--csv", testbed.rootDir() + "/capture.csv", "--plot",
-                                                 testbed.rootDir() + "/plot.svg"});
+        options.argv.insert(options.argv.end(), {"--csv", testbed.rootDir() + "/capture.csv",
+                                                 "--plot", testbed.rootDir() + "/plot.svg"});
     }
     const auto child = testbed.spawn(options);
     if (child == nullptr || !child->started() ||
@@ -87,7 +88,8 @@ bool measureRound(const Mode& mode, std::chrono::duration<double> window, Round&
     child->sendSignal(SIGINT);
     const auto status = child->waitForExit(kWait);
     if (!status || !status->exited || status->code != 0) {
-        std::fprintf(stderr, "%s did not end cleanly:\n%s\n", mode.name, child->standardOutput().c_str());
+        std::fprintf(stderr, "%s did not end cleanly:\n%s\n", mode.name,
+                     child->standardOutput().c_str());
         return false;
     }
     const auto requests = static_cast<double>(requestsAfter - requestsBefore);
@@ -111,7 +113,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: check_benchmark [window-seconds [rounds]]\n");
         return 2;
     }
-    std::printf("boardcheck on the emulated board, %.1f s windows, %d rounds per mode\n", window, rounds);
+    std::printf("boardcheck on the emulated board, %.1f s windows, %d rounds per mode\n", window,
+                rounds);
     double readerPerRequest = 0.0;
     for (const Mode& mode : {Mode{"reader alone", BARE_READER_PATH, false},
                              Mode{"boardcheck, summary", BOARDCHECK_PATH, false},
@@ -120,24 +123,27 @@ int main(int argc, char** argv) {
         for (int i = 0; i < rounds; ++i) {
             Round round;
             if (!measureRound(mode, std::chrono::duration<double>(window), round)) return 1;
-            std::printf("  %-26s round %d: %6.1f requests/s  %5.2f %% of a core  %6.1f us CPU per request\n",
-                        mode.name, i + 1, round.requestsPerSecond, round.corePercent,
-                        round.cpuMicrosecondsPerRequest);
+            std::printf(
+                "  %-26s round %d: %6.1f requests/s  %5.2f %% of a core  %6.1f us CPU per "
+                "request\n",
+                mode.name, i + 1, round.requestsPerSecond, round.corePercent,
+                round.cpuMicrosecondsPerRequest);
             rates.push_back(round.requestsPerSecond);
             cores.push_back(round.corePercent);
             perRequest.push_back(round.cpuMicrosecondsPerRequest);
         }
         const double cpu = median(perRequest);
-        std::printf("%-28s median: %6.1f requests/s  %5.2f %% of a core  %6.1f us CPU per request", mode.name,
-                    median(rates), median(cores), cpu);
+        std::printf("%-28s median: %6.1f requests/s  %5.2f %% of a core  %6.1f us CPU per request",
+                    mode.name, median(rates), median(cores), cpu);
         if (readerPerRequest == 0.0) {
             readerPerRequest = cpu;
             std::printf("\n");
             continue;
         }
-        const double extra = readerPerRequest > 0.0 ? 100.0 * (cpu - readerPerRequest) / readerPerRequest : 0.0;
-        std::printf("  %+.0f %% over the reader (goal: at most +%.0f %%) %s\n", extra, kGoalExtraPercent,
-                    extra <= kGoalExtraPercent ? "met" : "MISSED");
+        const double extra =
+            readerPerRequest > 0.0 ? 100.0 * (cpu - readerPerRequest) / readerPerRequest : 0.0;
+        std::printf("  %+.0f %% over the reader (goal: at most +%.0f %%) %s\n", extra,
+                    kGoalExtraPercent, extra <= kGoalExtraPercent ? "met" : "MISSED");
     }
     return 0;
 }

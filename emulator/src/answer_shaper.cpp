@@ -11,10 +11,12 @@ bool sameAngles(const Angles& a, const Angles& b) {
 
 }  // namespace
 
-AnswerShaper::AnswerShaper(unsigned seed, Clock::time_point now) : random_(seed), driftSince_(now) {}
+AnswerShaper::AnswerShaper(unsigned seed, Clock::time_point now)
+    : random_(seed), driftSince_(now) {}
 
 void AnswerShaper::recordChanged(const Record& before, const Record& after, Clock::time_point now) {
-    for (auto [byte, change] : {std::pair{kShotFlag, &shotChange_}, std::pair{kFireFlag, &fireChange_}}) {
+    for (auto [byte, change] :
+         {std::pair{kShotFlag, &shotChange_}, std::pair{kFireFlag, &fireChange_}}) {
         if (before[byte] == after[byte]) continue;
         *change = FlagChange{now, before[byte], after[byte], 0};
     }
@@ -44,8 +46,10 @@ AnswerPlan AnswerShaper::plan(const Faults& faults) {
 
 Record AnswerShaper::shape(const Record& record, const Faults& faults, Clock::time_point now) {
     Record shaped = record;
-    const bool noisy = faults.noise.yaw != 0.0 || faults.noise.pitch != 0.0 || faults.noise.roll != 0.0;
-    const bool drifting = faults.drift.yaw != 0.0 || faults.drift.pitch != 0.0 || faults.drift.roll != 0.0;
+    const bool noisy =
+        faults.noise.yaw != 0.0 || faults.noise.pitch != 0.0 || faults.noise.roll != 0.0;
+    const bool drifting =
+        faults.drift.yaw != 0.0 || faults.drift.pitch != 0.0 || faults.drift.roll != 0.0;
     if (noisy || drifting) {
         if (std::optional<RecordFields> fields = parseRecord(record)) {
             const double minutes = std::chrono::duration<double>(now - driftSince_).count() / 60.0;
@@ -66,8 +70,8 @@ Record AnswerShaper::shape(const Record& record, const Faults& faults, Clock::ti
     return shaped;
 }
 
-void AnswerShaper::bounce(Record& record, std::size_t byte, FlagChange& change, std::chrono::milliseconds length,
-                          Clock::time_point now) {
+void AnswerShaper::bounce(Record& record, std::size_t byte, FlagChange& change,
+                          std::chrono::milliseconds length, Clock::time_point now) {
     if (length.count() <= 0 || now - change.at >= length || record[byte] != change.after) return;
     // The first answer after the change still shows the old value, the next the new one, ...
     record[byte] = change.answers++ % 2 == 0 ? change.before : change.after;

@@ -18,7 +18,8 @@ struct AnswerPlan {
     AnswerMode mode = AnswerMode::Normal;
     std::size_t shortLength = 0;
     std::chrono::milliseconds delay{0};
-    std::optional<Record> record;  // a scripted record; otherwise the device's record of the answer's moment
+    std::optional<Record>
+        record;  // a scripted record; otherwise the device's record of the answer's moment
 };
 
 // What makes a board's answers look like a real one's: noise, drift,
@@ -52,8 +53,8 @@ private:
     static constexpr std::size_t kShotFlag = 24;
     static constexpr std::size_t kFireFlag = 25;
 
-    void bounce(Record& record, std::size_t byte, FlagChange& change, std::chrono::milliseconds length,
-                Clock::time_point now);
+    void bounce(Record& record, std::size_t byte, FlagChange& change,
+                std::chrono::milliseconds length, Clock::time_point now);
 
     std::mt19937 random_;
     Clock::time_point driftSince_;

@@ -40,25 +40,28 @@ bool flag(const std::string& text, bool& value) {
 }
 
 // One row into `answer`; "" when it is fine, else the reason.
-std::string parseRow(const std::vector<std::string>& f, double& lastTime, boardemu::Record& lastRecord,
-                     ScriptedAnswer& answer, bool& end) {
+std::string parseRow(const std::vector<std::string>& f, double& lastTime,
+                     boardemu::Record& lastRecord, ScriptedAnswer& answer, bool& end) {
     if (f.size() != kFields) return std::to_string(f.size()) + " fields, not 9";
     double time = 0;
     double bytes = 0;
     double latency = 0;
     if (!number(f[0], time) || time < lastTime) return "bad time " + f[0];
-    if (!number(f[2], bytes) || bytes < 0 || bytes > 26 || bytes != std::floor(bytes)) return "bad bytes " + f[2];
+    if (!number(f[2], bytes) || bytes < 0 || bytes > 26 || bytes != std::floor(bytes))
+        return "bad bytes " + f[2];
     if (!number(f[3], latency) || latency < 0) return "bad latency " + f[3];
     lastTime = time;
     const std::string& outcome = f[1];
-    const bool reading = !f[4].empty() || !f[5].empty() || !f[6].empty() || !f[7].empty() || !f[8].empty();
+    const bool reading =
+        !f[4].empty() || !f[5].empty() || !f[6].empty() || !f[7].empty() || !f[8].empty();
     if (outcome != "answer" && reading) return "only an answer carries angles and flags";
     answer.record = lastRecord;
     if (outcome == "answer") {
         boardemu::RecordFields fields;
         if (!number(f[4], fields.yaw) || !number(f[5], fields.pitch) || !number(f[6], fields.roll))
             return "an answer needs yaw, pitch and roll";
-        if (!flag(f[7], fields.shotEnabled) || !flag(f[8], fields.firePressed)) return "flags are 0 or 1";
+        if (!flag(f[7], fields.shotEnabled) || !flag(f[8], fields.firePressed))
+            return "flags are 0 or 1";
         answer.mode = AnswerMode::Normal;
         answer.record = lastRecord = boardemu::formatRecord(fields);
         if (latency >= 2.0) answer.delay = std::chrono::milliseconds(static_cast<long>(latency));
@@ -83,7 +86,8 @@ std::string parseRow(const std::vector<std::string>& f, double& lastTime, boarde
 
 }  // namespace
 
-std::optional<std::vector<ScriptedAnswer>> parseCapture(const std::string& text, const std::string& name,
+std::optional<std::vector<ScriptedAnswer>> parseCapture(const std::string& text,
+                                                        const std::string& name,
                                                         std::string& error) {
     std::istringstream lines(text);
     std::string line;
@@ -93,8 +97,10 @@ std::optional<std::vector<ScriptedAnswer>> parseCapture(const std::string& text,
         return std::nullopt;
     };
     ++number;
-    if (!std::getline(lines, line) || (line.empty() ? line : line.substr(0, line.find_last_not_of('\r') + 1)) != kHeader)
-        return refuse(std::string("not a boardcheck capture (the first line is not \"") + kHeader + "\")");
+    if (!std::getline(lines, line) ||
+        (line.empty() ? line : line.substr(0, line.find_last_not_of('\r') + 1)) != kHeader)
+        return refuse(std::string("not a boardcheck capture (the first line is not \"") + kHeader +
+                      "\")");
     std::vector<ScriptedAnswer> script;
     double lastTime = 0.0;
     boardemu::Record lastRecord = boardemu::centredRecord();
@@ -112,7 +118,8 @@ std::optional<std::vector<ScriptedAnswer>> parseCapture(const std::string& text,
     return script;
 }
 
-std::optional<std::vector<ScriptedAnswer>> loadCapture(const std::string& path, std::string& error) {
+std::optional<std::vector<ScriptedAnswer>> loadCapture(const std::string& path,
+                                                       std::string& error) {
     std::ifstream in(path);
     if (!in) {
         error = "cannot read " + path + ": " + std::strerror(errno);

@@ -19,10 +19,12 @@ namespace boardsim {
 //   rejected -> a garbled record
 //   gone     -> the end of the capture
 // A malformed file answers nothing and sets `error` to "PATH:LINE: reason".
-std::optional<std::vector<boardemu::ScriptedAnswer>> loadCapture(const std::string& path, std::string& error);
+std::optional<std::vector<boardemu::ScriptedAnswer>> loadCapture(const std::string& path,
+                                                                 std::string& error);
 
 // The same for the capture's text (`name` stands for the path in errors).
-std::optional<std::vector<boardemu::ScriptedAnswer>> parseCapture(const std::string& text, const std::string& name,
+std::optional<std::vector<boardemu::ScriptedAnswer>> parseCapture(const std::string& text,
+                                                                  const std::string& name,
                                                                   std::string& error);
 
 }  // namespace boardsim

@@ -20,11 +20,13 @@ bool parseWhole(const std::string& text, long low, long high, long& value) {
 
 }  // namespace
 
-std::optional<boardemu::Angles> parseAngles(const std::vector<std::string>& words, bool nonNegative) {
+std::optional<boardemu::Angles> parseAngles(const std::vector<std::string>& words,
+                                            bool nonNegative) {
     if (words.size() != 1 && words.size() != 3) return std::nullopt;
-    double values[3];
+    double values[3] = {};
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (!parseFinite(words[i], values[i]) || (nonNegative && values[i] < 0.0)) return std::nullopt;
+        if (!parseFinite(words[i], values[i]) || (nonNegative && values[i] < 0.0))
+            return std::nullopt;
     }
     if (words.size() == 1) values[1] = values[2] = values[0];
     return boardemu::Angles{values[0], values[1], values[2]};
@@ -43,8 +45,10 @@ bool parseGlitch(const std::vector<std::string>& words, boardemu::Faults& faults
     if (words[1] == "none" && words.size() == 2) mode = AnswerMode::None;
     else if (words[1] == "stall" && words.size() == 2) mode = AnswerMode::Stall;
     else if (words[1] == "garbled" && words.size() == 2) mode = AnswerMode::Garbled;
-    else if (words[1] == "short" && words.size() == 3 && parseWhole(words[2], 0, 25, length)) mode = AnswerMode::Short;
-    else if (words[1] == "late" && words.size() == 3 && parseWhole(words[2], 1, 3600000, length)) mode = AnswerMode::Normal;
+    else if (words[1] == "short" && words.size() == 3 && parseWhole(words[2], 0, 25, length))
+        mode = AnswerMode::Short;
+    else if (words[1] == "late" && words.size() == 3 && parseWhole(words[2], 1, 3600000, length))
+        mode = AnswerMode::Normal;
     else return false;
     faults.glitchEvery = static_cast<unsigned>(every);
     faults.glitchMode = mode;

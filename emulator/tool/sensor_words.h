@@ -13,7 +13,8 @@ namespace boardsim {
 
 // One value for all three angles, or yaw, pitch and roll. Finite numbers;
 // `nonNegative` refuses values below zero (noise).
-std::optional<boardemu::Angles> parseAngles(const std::vector<std::string>& words, bool nonNegative);
+std::optional<boardemu::Angles> parseAngles(const std::vector<std::string>& words,
+                                            bool nonNegative);
 
 // An intermittent glitch: "N MODE" where MODE is none, stall, garbled,
 // "short LEN" or "late MS"; "off" alone switches it off. Sets the glitch fields of `faults`.

@@ -2,8 +2,8 @@
 // figures again; a malformed capture is refused with its line number.
 #include <algorithm>
 #include <fstream>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,9 @@ TEST(BoardcheckReplay, GivesTheSameFiguresAgain) {
     ScratchDirectory scratch;
     const std::string fifo = scratch.file("control");
     const std::string csv = scratch.file("capture.csv");
-    auto child = startOnBoard({"--noise", "0.3", "--drift", "8,-5,0", "--glitch", "60:none", "--control", fifo},
-                              {"--seconds", "5", "--json", "--csv", csv});
+    auto child = startOnBoard(
+        {"--noise", "0.3", "--drift", "8,-5,0", "--glitch", "60:none", "--control", fifo},
+        {"--seconds", "5", "--json", "--csv", csv});
     Finished captured;
     {
         FlagPresser fire(fifo, "fire", 3, 250ms, 250ms);
@@ -37,18 +38,24 @@ TEST(BoardcheckReplay, GivesTheSameFiguresAgain) {
 
     for (const char* axis : {"yaw", "pitch", "roll"}) {
         SCOPED_TRACE(axis);
-        EXPECT_NEAR(b["noise"]["rms_deg"][axis].get<double>(), a["noise"]["rms_deg"][axis].get<double>(), 0.05);
-        EXPECT_NEAR(b["drift"]["deg_per_min"][axis].get<double>(), a["drift"]["deg_per_min"][axis].get<double>(),
-                    1.0);
+        EXPECT_NEAR(b["noise"]["rms_deg"][axis].get<double>(),
+                    a["noise"]["rms_deg"][axis].get<double>(), 0.05);
+        EXPECT_NEAR(b["drift"]["deg_per_min"][axis].get<double>(),
+                    a["drift"]["deg_per_min"][axis].get<double>(), 1.0);
     }
-    const auto count = [](const json& figures, const char* key) { return figures[key]["count"].get<long>(); };
+    const auto count = [](const json& figures, const char* key) {
+        return figures[key]["count"].get<long>();
+    };
     EXPECT_GT(count(a, "timeouts"), 0);
     EXPECT_NEAR(count(b, "timeouts"), count(a, "timeouts"), 1);
-    EXPECT_NEAR(b["answers_per_second"]["value"].get<double>(), a["answers_per_second"]["value"].get<double>(),
+    EXPECT_NEAR(b["answers_per_second"]["value"].get<double>(),
+                a["answers_per_second"]["value"].get<double>(),
                 0.25 * a["answers_per_second"]["value"].get<double>());
     EXPECT_EQ(b["fire"]["presses"], a["fire"]["presses"]);
-    EXPECT_NEAR(b["fire"]["shortest_press_ms"].get<double>(), a["fire"]["shortest_press_ms"].get<double>(), 60.0);
-    for (const std::string& key : figureKeys()) EXPECT_EQ(b[key]["verdict"], a[key]["verdict"]) << key;
+    EXPECT_NEAR(b["fire"]["shortest_press_ms"].get<double>(),
+                a["fire"]["shortest_press_ms"].get<double>(), 60.0);
+    for (const std::string& key : figureKeys())
+        EXPECT_EQ(b[key]["verdict"], a[key]["verdict"]) << key;
 }
 
 TEST(BoardcheckReplay, RefusesAMalformedCaptureWithItsLineNumber) {
@@ -63,17 +70,21 @@ TEST(BoardcheckReplay, RefusesAMalformedCaptureWithItsLineNumber) {
              Case{"", ":1: not a boardcheck capture"},
              Case{"HEADER", ":1: no requests to replay"},
              Case{"HEADERGOOD0.020,answer,26,0.5,1.00,2.00\n", ":3: 6 fields, not 9"},
-             Case{"HEADERGOOD0.020,answer,26,0.5,1.00,two,3.00,0,0\n", ":3: an answer needs yaw, pitch and roll"},
+             Case{"HEADERGOOD0.020,answer,26,0.5,1.00,two,3.00,0,0\n",
+                  ":3: an answer needs yaw, pitch and roll"},
              Case{"HEADERGOOD0.020,answer,26,0.5,1,2,3,0,yes\n", ":3: flags are 0 or 1"},
              Case{"HEADERGOOD0.005,answer,26,0.5,1,2,3,0,0\n", ":3: bad time 0.005"},
              Case{"HEADERGOOD0.020,sometimes,26,0.5,,,,,\n", ":3: unknown outcome sometimes"},
-             Case{"HEADERGOOD0.020,stall,0,0.5,1,2,3,0,0\n", ":3: only an answer carries angles and flags"},
+             Case{"HEADERGOOD0.020,stall,0,0.5,1,2,3,0,0\n",
+                  ":3: only an answer carries angles and flags"},
              Case{"HEADERGOODGOOD0.030,short,27,0.5,,,,,\n", ":4: bad bytes 27"},
              Case{"HEADERGOOD0.020,timeout,0,-1,,,,,\n", ":3: bad latency -1"},
          }) {
         std::string text = c.text;
-        for (auto [marker, value] : {std::pair<std::string, std::string>{"HEADER", header}, {"GOOD", good}})
-            for (std::size_t at; (at = text.find(marker)) != std::string::npos;) text.replace(at, marker.size(), value);
+        for (auto [marker, value] :
+             {std::pair<std::string, std::string>{"HEADER", header}, {"GOOD", good}})
+            for (std::size_t at; (at = text.find(marker)) != std::string::npos;)
+                text.replace(at, marker.size(), value);
         SCOPED_TRACE(text);
         ScratchDirectory scratch;
         const std::string csv = scratch.file("capture.csv");

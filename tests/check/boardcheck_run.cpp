@@ -44,7 +44,8 @@ Finished finish(process::ChildProcess& child, std::chrono::milliseconds patience
     return finished;
 }
 
-Finished runOnBoard(const std::vector<std::string>& boardOptions, const std::vector<std::string>& checkOptions) {
+Finished runOnBoard(const std::vector<std::string>& boardOptions,
+                    const std::vector<std::string>& checkOptions) {
     auto child = startOnBoard(boardOptions, checkOptions);
     return finish(*child);
 }
@@ -66,7 +67,8 @@ bool sendControl(const std::string& fifo, const std::string& line) {
         const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
             const std::string text = line + "\n";
-            const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            const bool written =
+                write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
             close(fd);
             return written;
         }
@@ -75,8 +77,9 @@ bool sendControl(const std::string& fifo, const std::string& line) {
     return false;
 }
 
-FlagPresser::FlagPresser(std::string fifo, std::string flag, int count, std::chrono::milliseconds pressed,
-                         std::chrono::milliseconds released, std::chrono::milliseconds startAfter)
+FlagPresser::FlagPresser(std::string fifo, std::string flag, int count,
+                         std::chrono::milliseconds pressed, std::chrono::milliseconds released,
+                         std::chrono::milliseconds startAfter)
     : thread_([=] {
           std::this_thread::sleep_for(startAfter);
           for (int i = 0; i < count; ++i) {
@@ -98,8 +101,8 @@ std::string readFile(const std::string& path) {
 
 const std::vector<std::string>& figureKeys() {
     static const std::vector<std::string> keys = {
-        "answers_per_second", "latency", "short_answers", "timeouts", "stalls", "rejected_records",
-        "noise",              "drift",   "fire",          "shot_enabled"};
+        "answers_per_second", "latency", "short_answers", "timeouts", "stalls",
+        "rejected_records",   "noise",   "drift",         "fire",     "shot_enabled"};
     return keys;
 }
 

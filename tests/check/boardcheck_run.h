@@ -41,7 +41,8 @@ std::unique_ptr<process::ChildProcess> startOnBoard(const std::vector<std::strin
 // Waits for it (generously) and collects its output.
 Finished finish(process::ChildProcess& child, std::chrono::milliseconds patience = 60s);
 // Both of the above.
-Finished runOnBoard(const std::vector<std::string>& boardOptions, const std::vector<std::string>& checkOptions);
+Finished runOnBoard(const std::vector<std::string>& boardOptions,
+                    const std::vector<std::string>& checkOptions);
 // boardcheck on its own (no board at all).
 Finished runAlone(const std::vector<std::string>& checkOptions);
 

@@ -42,7 +42,8 @@ TEST(Boardcheck, FindsACleanBoardAllGood) {
     EXPECT_NE(text.out.find("boardcheck summary: "), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("\nverdict: all good\n"), std::string::npos) << text.out;
     EXPECT_EQ(text.out.find('\033'), std::string::npos) << "terminal codes in a pipe";
-    EXPECT_NE(text.out.find("[good >= 50 /s, bad < 25 /s]"), std::string::npos) << "thresholds shown";
+    EXPECT_NE(text.out.find("[good >= 50 /s, bad < 25 /s]"), std::string::npos)
+        << "thresholds shown";
 }
 
 // One fault of the emulated board and the figure it must make bad, alone.
@@ -76,29 +77,32 @@ TEST_P(BoardcheckFault, MakesItsOwnFigureBadAndNoOther) {
         if (key == c.badFigure)
             EXPECT_EQ(verdictOf(summary, key), "bad") << summary["figures"][key].dump();
         else
-            EXPECT_NE(verdictOf(summary, key), "bad") << key << ": " << summary["figures"][key].dump();
+            EXPECT_NE(verdictOf(summary, key), "bad")
+                << key << ": " << summary["figures"][key].dump();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BoardcheckFault,
-    testing::Values(FaultCase{"SlowAnswers", {"--delay", "40"}, nullptr, "answers_per_second"},
-                    FaultCase{"LateAnswers", {"--glitch", "25:late:150"}, nullptr, "latency"},
-                    FaultCase{"ShortAnswers", {"--glitch", "20:short:10"}, nullptr, "short_answers"},
-                    FaultCase{"DroppedAnswers", {"--glitch", "100:none"}, nullptr, "timeouts"},
-                    FaultCase{"Stalls", {"--glitch", "20:stall"}, nullptr, "stalls"},
-                    FaultCase{"GarbledRecords", {"--glitch", "20:garbled"}, nullptr, "rejected_records"},
-                    FaultCase{"Noise", {"--noise", "0.3"}, nullptr, "noise"},
-                    FaultCase{"Drift", {"--drift", "6,-4,0"}, nullptr, "drift"},
-                    FaultCase{"FireBounce", {"--bounce-fire", "40"}, "fire", "fire"},
-                    FaultCase{"ShotBounce", {"--bounce-shot", "40"}, "shot", "shot_enabled"}),
+    testing::Values(
+        FaultCase{"SlowAnswers", {"--delay", "40"}, nullptr, "answers_per_second"},
+        FaultCase{"LateAnswers", {"--glitch", "25:late:150"}, nullptr, "latency"},
+        FaultCase{"ShortAnswers", {"--glitch", "20:short:10"}, nullptr, "short_answers"},
+        FaultCase{"DroppedAnswers", {"--glitch", "100:none"}, nullptr, "timeouts"},
+        FaultCase{"Stalls", {"--glitch", "20:stall"}, nullptr, "stalls"},
+        FaultCase{"GarbledRecords", {"--glitch", "20:garbled"}, nullptr, "rejected_records"},
+        FaultCase{"Noise", {"--noise", "0.3"}, nullptr, "noise"},
+        FaultCase{"Drift", {"--drift", "6,-4,0"}, nullptr, "drift"},
+        FaultCase{"FireBounce", {"--bounce-fire", "40"}, "fire", "fire"},
+        FaultCase{"ShotBounce", {"--bounce-shot", "40"}, "shot", "shot_enabled"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Boardcheck, ReportsWhatTheEmulatorWasToldWithinTolerance) {
     ScratchDirectory scratch;
     const std::string fifo = scratch.file("control");
-    auto child = startOnBoard({"--noise", "0.04,0.02,0.03", "--drift", "1.5,-1,0", "--control", fifo},
-                              {"--seconds", "6", "--json"});
+    auto child =
+        startOnBoard({"--noise", "0.04,0.02,0.03", "--drift", "1.5,-1,0", "--control", fifo},
+                     {"--seconds", "6", "--json"});
     Finished run;
     {
         FlagPresser fire(fifo, "fire", 3, 300ms, 400ms);
@@ -172,10 +176,12 @@ TEST(Boardcheck, CapturesOneCsvRowPerRequestAndPlotsTheRun) {
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 0) << xmllint.standardError();
     const std::string plot = readFile(svg);
-    for (const char* line : {"<polyline class=\"yaw\"", "<polyline class=\"pitch\"", "<polyline class=\"roll\""})
+    for (const char* line :
+         {"<polyline class=\"yaw\"", "<polyline class=\"pitch\"", "<polyline class=\"roll\""})
         EXPECT_NE(plot.find(line), std::string::npos) << line;
     std::size_t marks = 0;
-    for (std::size_t at = 0; (at = plot.find("class=\"fire\"", at)) != std::string::npos; ++at) ++marks;
+    for (std::size_t at = 0; (at = plot.find("class=\"fire\"", at)) != std::string::npos; ++at)
+        ++marks;
     EXPECT_EQ(marks, summary["figures"]["fire"]["presses"].get<std::size_t>());
     EXPECT_EQ(marks, 2u);
 }
@@ -209,11 +215,13 @@ TEST(Boardcheck, FindsTheBoardAsTheGameDoes) {
         const char* output;
     };
     const char* kHint =
-        "CANNOT CONNECT KESTOVA BOARD\nPermission denied on the board (16c0:05dc): install the udev rule "
+        "CANNOT CONNECT KESTOVA BOARD\nPermission denied on the board (16c0:05dc): install the "
+        "udev rule "
         "described in the README under \"Board permissions\".\nCannot find Kestova Board.\n";
-    for (const Case& c : {Case{{"--unplugged"}, "Cannot find Kestova Board.\n"},
-                          Case{{"--no-node"}, "CANNOT CONNECT KESTOVA BOARDCannot find Kestova Board.\n"},
-                          Case{{"--access-denied"}, kHint}}) {
+    for (const Case& c :
+         {Case{{"--unplugged"}, "Cannot find Kestova Board.\n"},
+          Case{{"--no-node"}, "CANNOT CONNECT KESTOVA BOARDCannot find Kestova Board.\n"},
+          Case{{"--access-denied"}, kHint}}) {
         SCOPED_TRACE(c.boardOptions.front());
         ScratchDirectory scratch;
         const std::string csv = scratch.file("capture.csv");
@@ -251,14 +259,16 @@ TEST_P(BoardcheckBadOption, EndsWithStatusTwoBeforeMeasuring) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, BoardcheckBadOption,
-    testing::Values(BadOption{"ZeroSeconds", {"--seconds", "0"}, "usage: boardcheck"},
-                    BadOption{"NegativeSeconds", {"--seconds", "-3"}, "usage: boardcheck"},
-                    BadOption{"SecondsNotANumber", {"--seconds", "ten"}, "usage: boardcheck"},
-                    BadOption{"SecondsMissing", {"--seconds"}, "usage: boardcheck"},
-                    BadOption{"UnknownOption", {"--frobnicate"}, "usage: boardcheck"},
-                    BadOption{"UnwritableCsv", {"--csv", "/nonexistent/dir/capture.csv"},
-                              "cannot write /nonexistent/dir/capture.csv: No such file or directory\n"},
-                    BadOption{"UnwritablePlot", {"--plot", "/proc/plot.svg"}, "cannot write /proc/plot.svg: "}),
+    testing::Values(
+        BadOption{"ZeroSeconds", {"--seconds", "0"}, "usage: boardcheck"},
+        BadOption{"NegativeSeconds", {"--seconds", "-3"}, "usage: boardcheck"},
+        BadOption{"SecondsNotANumber", {"--seconds", "ten"}, "usage: boardcheck"},
+        BadOption{"SecondsMissing", {"--seconds"}, "usage: boardcheck"},
+        BadOption{"UnknownOption", {"--frobnicate"}, "usage: boardcheck"},
+        BadOption{"UnwritableCsv",
+                  {"--csv", "/nonexistent/dir/capture.csv"},
+                  "cannot write /nonexistent/dir/capture.csv: No such file or directory\n"},
+        BadOption{"UnwritablePlot", {"--plot", "/proc/plot.svg"}, "cannot write /proc/plot.svg: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Boardcheck, UnwritablePathsTakeOneLine) {
@@ -272,17 +282,20 @@ TEST(Boardcheck, UnwritablePathsTakeOneLine) {
 TEST(Boardcheck, ShowsALiveViewOnATerminal) {
     // script(1) gives the run a pseudo-terminal.
     process::ChildOptions options;
-    options.argv = {"script", "-qec", std::string(BOARDSIM_PATH) + " -- " + BOARDCHECK_PATH + " --seconds 1.5",
+    options.argv = {"script", "-qec",
+                    std::string(BOARDSIM_PATH) + " -- " + BOARDCHECK_PATH + " --seconds 1.5",
                     "/dev/null"};
     process::ChildProcess child(options);
     ASSERT_TRUE(child.started()) << child.error();
     const Finished run = finish(child, 30s);
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("boardcheck: hold the board still"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("[########################################]    1.5 / 1.5 s"), std::string::npos)
+    EXPECT_NE(run.out.find("[########################################]    1.5 / 1.5 s"),
+              std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("\033[3F"), std::string::npos) << "redrawn in place";
-    EXPECT_NE(run.out.find("yaw    +0.00  pitch    +0.00  roll    +0.00   shot F  fire F"), std::string::npos)
+    EXPECT_NE(run.out.find("yaw    +0.00  pitch    +0.00  roll    +0.00   shot F  fire F"),
+              std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("verdict: all good"), std::string::npos) << run.out;
 }

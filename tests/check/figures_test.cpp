@@ -40,8 +40,8 @@ TEST(Figures, RecoverNoiseAndDriftOfAStillBoard) {
     for (int i = 0; i < 2000; ++i) {
         const double t = i * 0.005;
         const double sign = i % 2 == 0 ? 1.0 : -1.0;
-        samples.push_back(reading(t, 10.0 + 3.0 * t / 60.0 + 0.1 * sign, -2.0 - 1.5 * t / 60.0 + 0.02 * sign,
-                                  0.5 + 0.0 * sign));
+        samples.push_back(reading(t, 10.0 + 3.0 * t / 60.0 + 0.1 * sign,
+                                  -2.0 - 1.5 * t / 60.0 + 0.02 * sign, 0.5 + 0.0 * sign));
     }
     const Figures f = computeFigures(samples, 10.0);
     ASSERT_TRUE(f.noise && f.drift);
@@ -74,7 +74,8 @@ TEST(Figures, LeaveOutTheSecondsTheBoardMoved) {
 
 TEST(Figures, HaveNoNoiseOrDriftWithoutRest) {
     std::vector<Sample> samples;
-    for (int i = 0; i < 300; ++i) samples.push_back(reading(i * 0.01, 100.0 * i * 0.01));  // 100 deg/s
+    for (int i = 0; i < 300; ++i)
+        samples.push_back(reading(i * 0.01, 100.0 * i * 0.01));  // 100 deg/s
     const Figures f = computeFigures(samples, 3.0);
     EXPECT_FALSE(f.noise);
     EXPECT_FALSE(f.drift);
@@ -99,8 +100,13 @@ TEST(Figures, TakeLatencyQuantilesOverAnsweredRequestsOnly) {
 
 TEST(Figures, CountEachOutcomeOnce) {
     const std::vector<Sample> samples = {
-        reading(0.1, 0), failed(0.2, Outcome::Short), failed(0.3, Outcome::Short), failed(0.8, Outcome::TimeOut),
-        failed(0.9, Outcome::Stall), failed(1.0, Outcome::Rejected), failed(1.1, Outcome::Error),
+        reading(0.1, 0),
+        failed(0.2, Outcome::Short),
+        failed(0.3, Outcome::Short),
+        failed(0.8, Outcome::TimeOut),
+        failed(0.9, Outcome::Stall),
+        failed(1.0, Outcome::Rejected),
+        failed(1.1, Outcome::Error),
         failed(1.2, Outcome::Gone),
     };
     const Figures f = computeFigures(samples, 2.0);
@@ -142,16 +148,16 @@ TEST_P(FlagFiguresTest, CountPressesAndTheirShortestPressAndGap) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, FlagFiguresTest,
-    testing::Values(FlagCase{"NeverPressed", "FFFFFF", 0, -1, -1},
-                    FlagCase{"HeldFromTheStart", "TTTTFF", 0, -1, -1},
-                    FlagCase{"OnePress", "FFTTTTFF", 1, 40, -1},
-                    FlagCase{"StillDownAtTheEnd", "FFTTT", 1, -1, -1},
-                    FlagCase{"TwoPresses", "FTTTFFTTF", 2, 20, 20},
-                    FlagCase{"Bounce", "FTFTTTTTFTF", 3, 10, 10},
-                    FlagCase{"MissingReadingsAreSkipped", "FT--TF", 1, 40, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sequences, FlagFiguresTest,
+                         testing::Values(FlagCase{"NeverPressed", "FFFFFF", 0, -1, -1},
+                                         FlagCase{"HeldFromTheStart", "TTTTFF", 0, -1, -1},
+                                         FlagCase{"OnePress", "FFTTTTFF", 1, 40, -1},
+                                         FlagCase{"StillDownAtTheEnd", "FFTTT", 1, -1, -1},
+                                         FlagCase{"TwoPresses", "FTTTFFTTF", 2, 20, 20},
+                                         FlagCase{"Bounce", "FTFTTTTTFTF", 3, 10, 10},
+                                         FlagCase{"MissingReadingsAreSkipped", "FT--TF", 1, 40,
+                                                  -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SampleOutcomes, FollowTheTransferResult) {
     struct Case {

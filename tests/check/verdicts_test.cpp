@@ -60,21 +60,32 @@ TEST(Verdicts, SingleFaultsAreJudgedOnTheirOwnFigure) {
         Verdict verdict;
     };
     for (const Case& c : {
-             Case{"timeouts", [](Figures& f) { f.timeOuts = 5; }, Verdict::Check},  // 0.5 % is still check
+             Case{"timeouts", [](Figures& f) { f.timeOuts = 5; },
+                  Verdict::Check},  // 0.5 % is still check
              Case{"timeouts", [](Figures& f) { f.timeOuts = 6; }, Verdict::Bad},
              Case{"stalls", [](Figures& f) { f.stalls = 1; }, Verdict::Check},
              Case{"latency", [](Figures& f) { f.latency.p99 = 101; }, Verdict::Bad},
-             Case{"drift", [](Figures& f) { f.drift->pitch = -2.5; }, Verdict::Bad},   // the largest magnitude
+             Case{"drift", [](Figures& f) { f.drift->pitch = -2.5; },
+                  Verdict::Bad},  // the largest magnitude
              Case{"noise", [](Figures& f) { f.noise->roll = 0.1; }, Verdict::Check},
-             Case{"fire", [](Figures& f) { f.fire = {3, 12.0, 200.0}; }, Verdict::Bad},
-             Case{"shot_enabled", [](Figures& f) { f.shot = {3, 300.0, 40.0}; }, Verdict::Check},
+             Case{"fire",
+                  [](Figures& f) {
+                      f.fire = {3, 12.0, 200.0};
+                  },
+                  Verdict::Bad},
+             Case{"shot_enabled",
+                  [](Figures& f) {
+                      f.shot = {3, 300.0, 40.0};
+                  },
+                  Verdict::Check},
          }) {
         SCOPED_TRACE(c.key);
         Figures f = healthy();
         c.spoil(f);
         const auto judged = judgeFigures(f);
         for (const JudgedFigure& figure : judged)
-            EXPECT_EQ(figure.verdict, std::string(figure.key) == c.key ? c.verdict : Verdict::Good) << figure.key;
+            EXPECT_EQ(figure.verdict, std::string(figure.key) == c.key ? c.verdict : Verdict::Good)
+                << figure.key;
     }
 }
 

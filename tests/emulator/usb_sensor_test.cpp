@@ -76,7 +76,8 @@ TEST_F(BoardSensor, DriftMovesTheAnglesAtItsRateFromTheMomentItIsSet) {
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(300ms);
     const auto fields = read();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(fields.yaw, 10.0 * 0.29);
     EXPECT_LE(fields.yaw, 10.0 * seconds + 0.01);
     EXPECT_NEAR(fields.pitch, -fields.yaw / 2.0, 0.02);
@@ -125,16 +126,19 @@ TEST_P(BoardGlitches, HitEveryNthRequestAndNoOther) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, BoardGlitches,
-                         testing::Values(GlitchCase{"TimeOut", AnswerMode::None, 0, LIBUSB_ERROR_TIMEOUT},
-                                         GlitchCase{"Stall", AnswerMode::Stall, 0, LIBUSB_ERROR_PIPE},
-                                         GlitchCase{"Short", AnswerMode::Short, 10, 10},
-                                         GlitchCase{"Garbled", AnswerMode::Garbled, 0, 26}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BoardGlitches,
+    testing::Values(GlitchCase{"TimeOut", AnswerMode::None, 0, LIBUSB_ERROR_TIMEOUT},
+                    GlitchCase{"Stall", AnswerMode::Stall, 0, LIBUSB_ERROR_PIPE},
+                    GlitchCase{"Short", AnswerMode::Short, 10, 10},
+                    GlitchCase{"Garbled", AnswerMode::Garbled, 0, 26}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardSensor, ABouncingFlagAlternatesAfterAChangeAndSettles) {
     testbed.updateFaults(board, [](Faults& f) { f.fireBounce = 300ms; });
-    const auto setFire = [&](bool fire) { testbed.setRecord(board, boardemu::formatRecord(0, 0, 0, false, fire)); };
+    const auto setFire = [&](bool fire) {
+        testbed.setRecord(board, boardemu::formatRecord(0, 0, 0, false, fire));
+    };
     setFire(true);
     std::string seen;
     for (int i = 0; i < 4; ++i) seen += read().firePressed ? 'T' : 'F';

@@ -20,12 +20,14 @@ TEST(InstalledBoardcheck, MeasuresTheInstalledEmulatedBoard) {
     EXPECT_NE(fs::status(boardcheck).permissions() & fs::perms::owner_exec, fs::perms::none);
 
     process::ChildOptions options;
-    options.argv = {(installedPrefix() / "bin/boardsim").string(), "--", boardcheck.string(), "--seconds", "1"};
+    options.argv = {(installedPrefix() / "bin/boardsim").string(), "--", boardcheck.string(),
+                    "--seconds", "1"};
     process::ChildProcess check(options);
     const std::optional<process::ExitStatus> status = check.waitForExit(30s);
     ASSERT_TRUE(status) << "still running";
     EXPECT_EQ(status->shellStatus(), 0) << check.standardOutput() << check.standardError();
-    EXPECT_NE(check.standardOutput().find("verdict: all good"), std::string::npos) << check.standardOutput();
+    EXPECT_NE(check.standardOutput().find("verdict: all good"), std::string::npos)
+        << check.standardOutput();
 }
 
 }  // namespace
