@@ -87,6 +87,23 @@ KeyFileHandle readFile(const std::filesystem::path& file, std::string& problem) 
     return keys;
 }
 
+// Removes the boards whose fit does not read as one, so that a damaged
+// entry goes with the next save instead of being named on every run.
+void dropUnsoundBoards(GKeyFile* keys) {
+    gsize count = 0;
+    StrvHandle groups(g_key_file_get_groups(keys, &count));
+    for (gsize g = 0; g < count; ++g) {
+        const std::string group = groups.get()[g];
+        if (group.rfind("board ", 0) != 0) continue;
+        AimFit fit;
+        std::string problem;
+        if (!readAxis(keys, group, kYawKeys, fit.horizontal, problem) ||
+            !readAxis(keys, group, kPitchKeys, fit.vertical, problem)) {
+            g_key_file_remove_group(keys, group.c_str(), nullptr);
+        }
+    }
+}
+
 }  // namespace
 
 SavedAims::SavedAims(std::filesystem::path file) : file_(std::move(file)) {}
@@ -121,7 +138,11 @@ std::optional<AimFit> SavedAims::load(const std::string& board) {
 bool SavedAims::save(const std::string& board, const AimFit& fit) {
     std::string problem;
     KeyFileHandle keys = readFile(file_, problem);
-    if (!keys) keys.reset(g_key_file_new());  // not sound: replaced whole
+    if (keys) {
+        dropUnsoundBoards(keys.get());
+    } else {
+        keys.reset(g_key_file_new());  // not the game's, or unreadable: replaced whole
+    }
     g_key_file_set_integer(keys.get(), kHeader, "format", kFormat);
     g_key_file_set_string(keys.get(), kHeader, "last", board.c_str());
     const std::string group = boardGroup(board);

@@ -30,8 +30,9 @@ public:
     // is reported in one line on stdout and not used.
     std::optional<AimFit> load(const std::string& board);
 
-    // Saves `fit` for `board` and makes it the last one, keeping the other
-    // boards' fits of a sound file. Writes a temporary file and renames it
+    // Saves `fit` for `board` and makes it the last one, keeping the sound
+    // fits of the other boards (a file that is not the game's is replaced
+    // whole, a damaged fit dropped). Writes a temporary file and renames it
     // over the old one, so that a crash leaves the old file whole. False,
     // after one line on stdout, when it cannot be written.
     bool save(const std::string& board, const AimFit& fit);

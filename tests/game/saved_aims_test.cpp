@@ -1,0 +1,93 @@
+// The saved aims on disk: a fit comes back as it was saved, per board, with
+// the one saved last standing in for a board not seen before; saving keeps
+// the other boards and leaves no temporary file behind; a file that is not
+// sound is refused with one line and then replaced whole.
+#include "saved_aims.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SavedAimsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "saved-aims-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    std::filesystem::path file() const { return dir_ / "gallery" / "aim.ini"; }
+
+    std::filesystem::path dir_;
+};
+
+AimFit someFit(double scale) {
+    return AimFit{TangentAxis{scale, -4.25, 700.5}, TangentAxis{scale * 0.9, 1.5, 350.25}};
+}
+
+void expectSameFit(const std::optional<AimFit>& loaded, const AimFit& saved) {
+    ASSERT_TRUE(loaded);
+    EXPECT_DOUBLE_EQ(loaded->horizontal.pixelsPerTangent, saved.horizontal.pixelsPerTangent);
+    EXPECT_DOUBLE_EQ(loaded->horizontal.footAngle, saved.horizontal.footAngle);
+    EXPECT_DOUBLE_EQ(loaded->horizontal.footPixel, saved.horizontal.footPixel);
+    EXPECT_DOUBLE_EQ(loaded->vertical.pixelsPerTangent, saved.vertical.pixelsPerTangent);
+    EXPECT_DOUBLE_EQ(loaded->vertical.footAngle, saved.vertical.footAngle);
+    EXPECT_DOUBLE_EQ(loaded->vertical.footPixel, saved.vertical.footPixel);
+}
+
+TEST_F(SavedAimsTest, NothingSavedIsNoFitAndNoComplaint) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(SavedAims(file()).load("1-1"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(SavedAimsTest, EachBoardGetsItsOwnFitAndANewBoardTheLastSaved) {
+    SavedAims saved(file());
+    ASSERT_TRUE(saved.save("1-1", someFit(1584.2358049015572)));
+    ASSERT_TRUE(saved.save("1-2.3", someFit(2000.125)));
+    ASSERT_TRUE(saved.save("1-1", someFit(1234.5)));  // saved again: now the last
+
+    SavedAims again(file());
+    expectSameFit(again.load("1-1"), someFit(1234.5));
+    expectSameFit(again.load("1-2.3"), someFit(2000.125));
+    expectSameFit(again.load("2-7"), someFit(1234.5));
+
+    // Only the file itself is left: the temporary one went by its rename.
+    std::size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(file().parent_path())) {
+        ++entries;
+        EXPECT_EQ(entry.path().filename(), "aim.ini");
+    }
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(SavedAimsTest, AFileThatIsNotSoundIsRefusedInOneLineThenReplaced) {
+    std::filesystem::create_directories(file().parent_path());
+    std::ofstream(file()) << "[gallery aim]\nformat=1\nlast=1-1\n\n[board 1-1]\nyaw-scale=0\n"
+                             "yaw-foot-angle=0\nyaw-foot-pixel=640\npitch-scale=2700\n"
+                             "pitch-foot-angle=0\npitch-foot-pixel=360\n\n[board 1-2]\n";
+    SavedAims saved(file());
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(saved.load("1-1"));
+    const std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(line, "Ignoring the saved aim in " + file().string() +
+                        ": [board 1-1] holds no possible aim\n");
+
+    ASSERT_TRUE(saved.save("1-3", someFit(1500.0)));
+    expectSameFit(SavedAims(file()).load("1-3"), someFit(1500.0));
+    // The refused fit is gone: the one saved last stands in for its board.
+    expectSameFit(SavedAims(file()).load("1-1"), someFit(1500.0));
+}
+
+}  // namespace
