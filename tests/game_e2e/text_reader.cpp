@@ -8,6 +8,7 @@
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_ttf.h>
 
+#include "allegro_handles.h"
 #include "game_paths.h"
 
 namespace {
@@ -52,10 +53,7 @@ screen::Box clippedToWindow(const screen::Box& box) {
 
 struct TextReader::Font {
     int size = 0;
-    ALLEGRO_FONT* font = nullptr;  // owned
-    ~Font() {
-        if (font != nullptr) al_destroy_font(font);
-    }
+    FontHandle font;
 };
 
 // A rendered text: its dark pixels, in window coordinates, and their bounds.
@@ -83,8 +81,8 @@ TextReader::Font* TextReader::font(int size) {
     }
     auto loaded = std::make_unique<Font>();
     loaded->size = size;
-    loaded->font = al_load_ttf_font(fontFile_.c_str(), size, 0);
-    if (loaded->font == nullptr) return nullptr;
+    loaded->font.reset(al_load_ttf_font(fontFile_.c_str(), size, 0));
+    if (!loaded->font) return nullptr;
     fonts_.push_back(std::move(loaded));
     return fonts_.back().get();
 }
@@ -98,24 +96,23 @@ const TextReader::DarkMask& TextReader::maskOf(const TextPlacement& placement) {
 
     auto mask = std::make_unique<DarkMask>();
     Font* loaded = ready_ ? font(placement.fontSize) : nullptr;
-    ALLEGRO_BITMAP* canvas = nullptr;
     if (loaded != nullptr) {
-        const int textWidth = al_get_text_width(loaded->font, placement.text.c_str());
-        const int lineHeight = al_get_font_line_height(loaded->font);
+        ALLEGRO_FONT* face = loaded->font.get();
+        const int textWidth = al_get_text_width(face, placement.text.c_str());
+        const int lineHeight = al_get_font_line_height(face);
         const int canvasLeft = static_cast<int>(std::floor(placement.centreX - textWidth / 2.0f)) - kMargin * 2;
         const int canvasTop = static_cast<int>(std::floor(placement.top)) - kMargin * 2;
         const int width = textWidth + kMargin * 4;
         const int height = lineHeight + kMargin * 4;
-        canvas = al_create_bitmap(width, height);
-        if (canvas != nullptr) {
-            al_set_target_bitmap(canvas);
+        const BitmapHandle canvas(al_create_bitmap(width, height));
+        if (canvas) {
+            al_set_target_bitmap(canvas.get());
             al_clear_to_color(al_map_rgb(255, 255, 255));
-            al_draw_text(loaded->font, al_map_rgb(0, 0, 0), placement.centreX - static_cast<float>(canvasLeft),
+            al_draw_text(face, al_map_rgb(0, 0, 0), placement.centreX - static_cast<float>(canvasLeft),
                          placement.top - static_cast<float>(canvasTop), ALLEGRO_ALIGN_CENTRE,
                          placement.text.c_str());
-            collectDarkPixels(canvas, canvasLeft, canvasTop, *mask);
+            collectDarkPixels(canvas.get(), canvasLeft, canvasTop, *mask);
             al_set_target_bitmap(nullptr);
-            al_destroy_bitmap(canvas);
         }
     }
     return *masks_.emplace(key, std::move(mask)).first->second;
