@@ -4,10 +4,31 @@
 
 #include "sprite_geometry.h"
 
+namespace {
+
+// Whether the screen may have the game's mode: it is listed, or the list is
+// empty (the system cannot tell). Asked first because a failed attempt to
+// set a mode leaks some of Allegro's memory.
+bool mayHaveGameMode() {
+    const int modes = al_get_num_display_modes();
+    for (int i = 0; i < modes; ++i) {
+        ALLEGRO_DISPLAY_MODE mode;
+        if (al_get_display_mode(i, &mode) != nullptr && mode.width == kWindowWidth &&
+            mode.height == kWindowHeight) {
+            return true;
+        }
+    }
+    return modes <= 0;
+}
+
+}  // namespace
+
 bool GameScreen::open() {
     al_set_new_display_flags(ALLEGRO_FULLSCREEN);
-    handle.reset(al_create_display(kWindowWidth, kWindowHeight));
-    if (handle) return true;
+    if (mayHaveGameMode()) {
+        handle.reset(al_create_display(kWindowWidth, kWindowHeight));
+        if (handle) return true;
+    }
 
     // No such mode: a window over the whole desktop, whatever its size. It
     // is asked for at the desktop's size: without a window manager to grow

@@ -41,6 +41,20 @@ long residentKb(pid_t pid) {
 constexpr std::size_t kWatchedFrames = 50;
 constexpr long kLeakKb = 2048;
 
+// Under AddressSanitizer freed memory waits in quarantine, so resident
+// memory grows anyway; its leak check at the game's exit judges instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryTells = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMemoryTells = false;
+#else
+constexpr bool kResidentMemoryTells = true;
+#endif
+#else
+constexpr bool kResidentMemoryTells = true;
+#endif
+
 class CorruptAssetTest : public GameTestWithParam<CutPicture> {};
 
 TEST_P(CorruptAssetTest, IsTakenLikeAMissingPicture) {
@@ -66,7 +80,7 @@ TEST_P(CorruptAssetTest, IsTakenLikeAMissingPicture) {
     }
     EXPECT_EQ(run.output().size(), messages * (message.size() + 1)) << "nothing but the message: " << run.output();
 
-    if (isTarget(cut)) {
+    if (isTarget(cut) && kResidentMemoryTells) {
         const long before = residentKb(run.gamePid());
         ASSERT_TRUE(run.waitForPolls(kWatchedFrames, 30s));
         const long after = residentKb(run.gamePid());
