@@ -57,7 +57,8 @@ const char* const kHelpText =
     "  driver-query ok|fail | detach ok|fail | node normal|missing|denied | unplug | plug |\n"
     "  device N | noise DEG [P R] | drift DEG [P R] | glitch N MODE [LEN] | glitch off |\n"
     "  bounce fire|shot MS\n"
-    "Signals SIGINT, SIGTERM and SIGHUP sent to boardsim are passed on to COMMAND.\n";
+    "Signals sent to boardsim (or its process group) are passed on to COMMAND once; a second\n"
+    "SIGINT, SIGTERM, SIGHUP or SIGQUIT, or 10 s without an end after the first, kills it.\n";
 
 namespace {
 

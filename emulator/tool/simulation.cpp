@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include "control_commands.h"
 #include "control_fifo.h"
 #include "mouse_follower.h"
+#include "signal_relay.h"
 
 namespace boardsim {
 namespace {
@@ -90,14 +90,10 @@ double secondsSince(boardemu::Clock::time_point origin) {
 }  // namespace
 
 int runSimulation(const Options& options) {
-    // Blocked before any thread exists (umockdev starts one), so that only
-    // the signalfd sees them; the command gets a clean mask.
-    sigset_t passedOn;
-    sigemptyset(&passedOn);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&passedOn, sig);
-    sigprocmask(SIG_BLOCK, &passedOn, nullptr);
-    const int signalFd = signalfd(-1, &passedOn, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (signalFd < 0) return complain(std::string("signalfd: ") + std::strerror(errno)), 2;
+    // First: before any thread exists (umockdev starts one) and before the
+    // testbed changes a disposition. The command gets a clean mask.
+    SignalRelay signals;
+    if (!signals.error().empty()) return complain(signals.error()), 2;
 
     std::string error;
     LogFile log;
@@ -132,23 +128,24 @@ int runSimulation(const Options& options) {
     childOptions.output = process::ChildOptions::Output::Inherit;
     childOptions.input = process::ChildOptions::Input::Inherit;
     childOptions.ignoreHangup = false;      // it is passed on on purpose
-    childOptions.ownProcessGroup = false;   // terminal signals reach it directly
+    childOptions.ignoredSignals = signals.ignoredSignals();
+    // A group of its own: a signal to boardsim's group reaches it once,
+    // passed on; and it does not outlive boardsim.
+    childOptions.ownProcessGroup = true;
+    childOptions.parentDeathSignal = SIGKILL;
     childOptions.closeOtherDescriptors = false;  // a wrapper passes on what it was given
     std::unique_ptr<process::ChildProcess> child = testbed.spawn(childOptions);
     if (!child->started()) return complain(child->error()), 2;
+    signals.commandStarted(*child);
 
     while (child->running()) {
-        pollfd fds[3] = {{signalFd, POLLIN, 0}, {child->pidFd(), POLLIN, 0}, {fifo.fd(), POLLIN, 0}};
+        pollfd fds[3] = {{signals.fd(), POLLIN, 0}, {child->pidFd(), POLLIN, 0}, {fifo.fd(), POLLIN, 0}};
         // Without a pidfd the command's end is looked for every 50 ms.
-        if (poll(fds, 3, child->pidFd() < 0 ? 50 : -1) < 0 && errno != EINTR) break;
-        if (fds[0].revents & POLLIN) {
-            signalfd_siginfo info;
-            while (read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-                // A signal from the terminal (SI_KERNEL) reached the command,
-                // which is in our process group, already.
-                if (info.ssi_code != SI_KERNEL) child->sendSignal(static_cast<int>(info.ssi_signo));
-            }
-        }
+        int timeout = signals.msToGraceEnd();
+        if (child->pidFd() < 0 && (timeout < 0 || timeout > 50)) timeout = 50;
+        if (poll(fds, 3, timeout) < 0 && errno != EINTR) break;
+        if (fds[0].revents & POLLIN) signals.handle(*child);
+        signals.checkGrace(*child);
         // A hang-up: the last writer closed.
         if (fds[2].revents & (POLLIN | POLLHUP)) {
             std::vector<std::string> dropped;
@@ -165,7 +162,7 @@ int runSimulation(const Options& options) {
         if (fds[1].revents & POLLIN) break;
     }
     const std::optional<process::ExitStatus> status = child->waitForExit(std::chrono::seconds(10));
-    close(signalFd);
+    signals.commandEnded();
     return status ? status->shellStatus() : 2;
 }
 

@@ -129,14 +129,13 @@ void moveTo(int fd, int target) {
     else dup2(fd, target);
 }
 
-void resetSignals(bool ignoreHangup) {
+void resetSignals(const ChildOptions& options) {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &action, nullptr);
-    if (ignoreHangup) {
-        action.sa_handler = SIG_IGN;
-        sigaction(SIGHUP, &action, nullptr);
-    }
+    action.sa_handler = SIG_IGN;
+    if (options.ignoreHangup) sigaction(SIGHUP, &action, nullptr);
+    for (int sig : options.ignoredSignals) sigaction(sig, &action, nullptr);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -156,7 +155,7 @@ void closeOthersAtExec() {
         if (getppid() != plan.parent) _exit(127);  // it died before the line above
     }
     if (options.ownProcessGroup) setpgid(0, 0);
-    resetSignals(options.ignoreHangup);
+    resetSignals(options);
 
     // Passed descriptors, and the report pipe with them, wait above every
     // fd they may take, so that placing one never overwrites another.

@@ -29,6 +29,9 @@ std::unique_ptr<ChildProcess> boardsim(std::vector<std::string> arguments, std::
     ChildOptions options;
     options.argv = std::move(arguments);
     options.environment = std::move(environment);
+    // As a shell starts it: boardsim keeps the signals it was started with
+    // ignored for its command (nohup).
+    options.ignoreHangup = false;
     auto child = std::make_unique<ChildProcess>(options);
     EXPECT_TRUE(child->started()) << child->error();
     return child;
@@ -387,6 +390,75 @@ TEST(Boardsim, WarnsWhenTheCommandRunsOutOfPreloadSlots) {
     EXPECT_EQ(occurrences(error, "boardsim: warning:"), 1u) << error;
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
     EXPECT_NE(readFile(log).find(" dev 1 descriptors-low held 40 of 50\n"), std::string::npos) << readFile(log);
+}
+
+// A signal to the process group of boardsim reaches the command once, from
+// boardsim, and a command that stops cleanly on it ends with 0.
+TEST(Boardsim, PassesASignalToItsGroupOnToTheCommandOnce) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        auto child = boardsim({"--", SIGNAL_COUNTER_PATH, "500"});
+        ASSERT_TRUE(child->waitForOutput("ready\n", 10s));
+        ASSERT_EQ(kill(-child->pid(), sig), 0);  // boardsim leads its group
+        const auto status = child->waitForExit(10s);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->shellStatus(), 0);
+        EXPECT_EQ(child->standardOutput(), "ready\n" + std::to_string(sig) + " 1\n");
+    }
+}
+
+// Under nohup (SIGHUP ignored) the command ignores SIGHUP too.
+TEST(Boardsim, KeepsTheSignalsItWasStartedWithIgnoredForTheCommand) {
+    ChildOptions options;
+    options.argv = {"sh", "-c", "trap '' HUP; exec \"$0\" -- sh -c 'kill -HUP $$; echo alive'", BOARDSIM_PATH};
+    options.ignoreHangup = false;
+    ChildProcess child(options);
+    const auto status = child.waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 0) << child.standardError();
+    EXPECT_EQ(child.standardOutput(), "alive\n");
+}
+
+// A command that ignores SIGTERM gets SIGKILL, with a message: at once on a
+// second stop signal, or once the grace has passed after the first.
+TEST(Boardsim, KillsACommandThatDoesNotStop) {
+    struct Case {
+        int signals;
+        const char* message;
+    };
+    for (const Case& c : {Case{2, "boardsim: the command still runs after SIGTERM, and SIGINT came; killing it\n"},
+                          Case{1, "boardsim: the command did not end within 10 s of SIGTERM; killing it\n"}}) {
+        SCOPED_TRACE(c.signals);
+        auto child = boardsim({"--", "sh", "-c", "trap '' TERM INT; echo ready; exec sleep 60"});
+        ASSERT_TRUE(child->waitForOutput("ready\n", 10s));
+        child->sendSignal(SIGTERM);
+        if (c.signals == 2) {
+            std::this_thread::sleep_for(200ms);
+            child->sendSignal(SIGINT);
+        }
+        const auto status = child->waitForExit(30s);
+        ASSERT_TRUE(status) << "boardsim still waits";
+        EXPECT_EQ(status->shellStatus(), 128 + SIGKILL);
+        EXPECT_EQ(child->standardError(), c.message);
+    }
+}
+
+// Whichever signal ends boardsim, it removes its testbed.
+TEST(Boardsim, RemovesItsTestbedWhateverSignalEndsIt) {
+    for (int sig : {SIGQUIT, SIGUSR1, SIGALRM, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        auto child = boardsim({"--", "sh", "-c", "ulimit -c 0; echo \"$UMOCKDEV_DIR\"; exec sleep 60"});
+        ASSERT_TRUE(child->waitForOutput("\n", 10s));
+        const std::string out = child->standardOutput();
+        const std::string testbedDir = out.substr(0, out.find('\n'));
+        ASSERT_EQ(testbedDir.rfind("/tmp/umockdev.", 0), 0u) << testbedDir;
+        child->sendSignal(sig);
+        const auto status = child->waitForExit(10s);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->shellStatus(), 128 + sig);
+        struct stat info {};
+        EXPECT_NE(stat(testbedDir.c_str(), &info), 0) << testbedDir << " is left behind";
+    }
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ struct ChildOptions {
     // The child ignores SIGHUP: a session leader would otherwise die when a
     // pty node it opened goes away (an unplug closes the pty).
     bool ignoreHangup = true;
+    // Signals the child ignores besides: a wrapper passes on the ones it
+    // was started with ignored (SIGHUP under nohup).
+    std::vector<int> ignoredSignals;
     // The child leads a process group of its own, so that the destructor
     // also ends what it started.
     bool ownProcessGroup = true;
@@ -56,7 +59,7 @@ struct ExitStatus {
 // One program started by this object, which owns it. The child is started
 // in the constructor with the timer slack of the calling thread (1 ns under
 // a UsbTestbed), stdin, stdout and stderr as asked, all signals at their
-// default except SIGHUP (see ChildOptions).
+// default except SIGHUP and ignoredSignals (see ChildOptions).
 //
 // The constructor returns once the program runs (its exec succeeded) or the
 // child has failed to become it. A child that cannot pass a descriptor,
