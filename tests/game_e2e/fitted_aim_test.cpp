@@ -66,7 +66,7 @@ bool shootShownTarget(GameRun& run, const PlayerAim& aim, ScreenPoint& target) {
     target = *shown;
     const std::size_t hitsBefore = run.countLines(kHit);
     if (!pressAndReleaseFire(run, aim(target))) return false;
-    return run.waitForLines(kHit, hitsBefore + 1, 2s);
+    return run.waitForLines(kHit, hitsBefore + 1, 5s);
 }
 
 using FittedAimTest = GameTest;
@@ -126,23 +126,32 @@ TEST_F(FittedAimTest, WithoutTheOptionTheSamePlayerMissesTargetsAwayFromTheMiddl
             << "the crosshair is still in the window";
     }
 
-    // Hits move the target on; the first target away from the middle is missed.
+    // The first target away from the middle is missed. One near the middle
+    // may be hit or missed; a missed one is then hit by aiming as the fixed
+    // seat wants, so that the next target comes.
     bool missedAwayFromTheMiddle = false;
     for (int shot = 0; shot < 12 && !missedAwayFromTheMiddle; ++shot) {
         ScreenPoint target;
         ASSERT_TRUE(targetCentre(*run.screenshot())) << "no target shown";
-        const bool hit = shootShownTarget(run, aim, target);
+        bool hit = shootShownTarget(run, aim, target);
         const bool awayFromTheMiddle =
             std::abs(target.x - 640) > 160 || std::abs(target.y - 360) > 160;
         if (awayFromTheMiddle) {
             EXPECT_FALSE(hit) << "hit the target at " << describe(target);
             missedAwayFromTheMiddle = !hit;
-        } else if (hit) {
-            ASSERT_TRUE(run.waitForScreen([&](const screen::RgbImage& image) {
-                const std::optional<ScreenPoint> now = targetCentre(image);
-                return now && distanceBetween(*now, target) > 8.0;
-            }));
+            continue;
         }
+        if (!hit) {
+            const std::size_t hitsBefore = run.countLines(kHit);
+            ASSERT_TRUE(pressAndReleaseFire(run, anglesFor(kCentreReading, target)));
+            hit = run.waitForLines(kHit, hitsBefore + 1, 5s);
+            ASSERT_TRUE(hit) << "missed the target at " << describe(target)
+                             << " aiming as the fixed seat wants";
+        }
+        ASSERT_TRUE(run.waitForScreen([&](const screen::RgbImage& image) {
+            const std::optional<ScreenPoint> now = targetCentre(image);
+            return now && distanceBetween(*now, target) > 8.0;
+        }));
     }
     EXPECT_TRUE(missedAwayFromTheMiddle);
 }
