@@ -124,20 +124,6 @@ std::optional<AimFit> parseScreen(const std::string& text) {
 
 }  // namespace
 
-bool parseDelay(const std::string& text, std::chrono::milliseconds& delay) {
-    long ms = 0;
-    if (!parseNumber(text, 0, 3600000, ms)) return false;
-    delay = std::chrono::milliseconds(ms);
-    return true;
-}
-
-bool parseShortLength(const std::string& text, std::size_t& length) {
-    long bytes = 0;
-    if (!parseNumber(text, 0, 4096, bytes)) return false;
-    length = static_cast<std::size_t>(bytes);
-    return true;
-}
-
 std::optional<std::vector<std::uint8_t>> parsePortPath(const std::string& text) {
     if (text == "none") return std::vector<std::uint8_t>{};
     std::vector<std::uint8_t> path;

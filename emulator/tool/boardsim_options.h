@@ -1,7 +1,5 @@
 #pragma once
 
-#include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,12 +36,6 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
 
 // "none" -> {}, "2" -> {2}, "2.3" -> {2, 3}; nothing when malformed.
 std::optional<std::vector<std::uint8_t>> parsePortPath(const std::string& text);
-
-// The answer faults as --delay and --short take them (0 to 3600000 ms, 0 to
-// 4096 bytes); the control channel's "delay MS" and "answer short N" take
-// the same. False, and nothing changed, when out of range or malformed.
-bool parseDelay(const std::string& text, std::chrono::milliseconds& delay);
-bool parseShortLength(const std::string& text, std::size_t& length);
 
 extern const char* const kUsageLine;
 extern const char* const kHelpText;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "boardsim_options.h"
 #include "sensor_words.h"
 
 namespace boardsim {

@@ -57,6 +57,20 @@ bool parseGlitch(const std::vector<std::string>& words, boardemu::Faults& faults
     return true;
 }
 
+bool parseDelay(const std::string& text, std::chrono::milliseconds& delay) {
+    long ms = 0;
+    if (!parseWhole(text, 0, 3600000, ms)) return false;
+    delay = std::chrono::milliseconds(ms);
+    return true;
+}
+
+bool parseShortLength(const std::string& text, std::size_t& length) {
+    long bytes = 0;
+    if (!parseWhole(text, 0, 4096, bytes)) return false;
+    length = static_cast<std::size_t>(bytes);
+    return true;
+}
+
 bool parseBounce(const std::vector<std::string>& words, boardemu::Faults& faults) {
     long ms = 0;
     if (words.size() != 2 || !parseWhole(words[1], 0, 60000, ms)) return false;
