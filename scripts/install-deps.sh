@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, playing and testing need.
+# Installs every Debian package that building, playing and testing need;
+# with the argument `package`, also what building and checking the Debian
+# package needs (its own build dependencies are in debian/control).
 # Safe to run again; uses sudo when not run as root.
 set -euo pipefail
 
@@ -16,7 +18,11 @@ packages=(
   x11-utils procps
   libgl1-mesa-dri  # Mesa's software GL driver, which sanitizer builds keep loaded
   nlohmann-json3-dev libxml2-utils  # boardcheck: JSON summary; its tests: xmllint for the plot
+  scdoc
 )
+if [ "${1:-}" = package ]; then
+  packages+=(dpkg-dev debhelper lintian desktop-file-utils appstream man-db)
+fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then

@@ -1,9 +1,12 @@
 // Writes the game's pictures, "crosshair_red.png" and "target.png", into the
-// directory named by the only argument. Runs without a display: everything is
-// drawn on memory bitmaps. The files are byte-identical from run to run.
-// Exit status 0 when both files were written, 1 otherwise.
+// directory named by the only argument; with `--icon SIZE FILE`, the desktop
+// icon, SIZE x SIZE pixels (16 to 1024), into FILE instead. Runs without a
+// display: everything is drawn on memory bitmaps. The files are
+// byte-identical from run to run. Exit status 0 when every file was written,
+// 1 otherwise.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <allegro5/allegro.h>
@@ -29,17 +32,31 @@ bool savePicture(BitmapHandle picture, const std::string& path)
     return true;
 }
 
+// The icon's size from its argument, or 0 when it is not a whole number
+// within reach of a desktop's icon sizes.
+int iconSize(const char* text)
+{
+    char* end = nullptr;
+    const long size = std::strtol(text, &end, 10);
+    return *text != '\0' && *end == '\0' && size >= 16 && size <= 1024 ? static_cast<int>(size) : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gallery_asset_generator OUTPUT_DIRECTORY\n");
+    const bool icon = argc == 4 && std::string(argv[1]) == "--icon";
+    if (argc != 2 && !(icon && iconSize(argv[2]) != 0)) {
+        std::fprintf(stderr, "usage: gallery_asset_generator OUTPUT_DIRECTORY\n"
+                             "       gallery_asset_generator --icon SIZE FILE   (SIZE 16 to 1024)\n");
         return 1;
     }
     if (!al_init() || !al_init_image_addon() || !al_init_primitives_addon()) {
         std::fprintf(stderr, "gallery_asset_generator: cannot initialise Allegro\n");
         return 1;
+    }
+    if (icon) {
+        return savePicture(drawIconPicture(iconSize(argv[2]), kSupersample), argv[3]) ? 0 : 1;
     }
     const std::string directory = argv[1];
     const bool crosshairSaved =

@@ -28,45 +28,61 @@ BitmapHandle drawSupersampled(int size, int supersample, Draw draw)
     return downsample(large.get(), supersample);
 }
 
+// The crosshair on a square of `side` units at the origin.
+void drawCrosshairShape(float side)
+{
+    const ALLEGRO_COLOR red = al_map_rgb(220, 0, 0);
+    const float c = side / 2.0f;
+    const float ringRadius = side * 0.31f;
+    const float ringThickness = side * 0.055f;
+    const float armThickness = side * 0.045f;
+    const float armOuter = side * 0.44f; // leaves a transparent margin
+    const float armInner = side * 0.11f; // gap around the aim point
+    al_draw_circle(c, c, ringRadius, red, ringThickness);
+    al_draw_line(c, c - armOuter, c, c - armInner, red, armThickness);
+    al_draw_line(c, c + armInner, c, c + armOuter, red, armThickness);
+    al_draw_line(c - armOuter, c, c - armInner, c, red, armThickness);
+    al_draw_line(c + armInner, c, c + armOuter, c, red, armThickness);
+    al_draw_filled_circle(c, c, side * 0.03f, red);
+}
+
+// The target on a square of `side` units at the origin.
+void drawTargetShape(float side)
+{
+    struct Disc {
+        float radiusShare; // of half the side
+        ALLEGRO_COLOR colour;
+    };
+    // Drawn from the outside in, each disc over the previous one.
+    const std::array<Disc, 5> discs{{
+        {1.0f, al_map_rgb(0, 60, 160)},
+        {0.8f, al_map_rgb(255, 255, 255)},
+        {0.6f, al_map_rgb(30, 110, 230)},
+        {0.4f, al_map_rgb(255, 255, 255)},
+        {0.2f, al_map_rgb(255, 200, 0)},
+    }};
+    const float c = side / 2.0f;
+    for (const Disc& disc : discs) {
+        al_draw_filled_circle(c, c, c * disc.radiusShare, disc.colour);
+    }
+}
+
 } // namespace
 
 BitmapHandle drawCrosshairPicture(int size, int supersample)
 {
-    return drawSupersampled(size, supersample, [](float side) {
-        const ALLEGRO_COLOR red = al_map_rgb(220, 0, 0);
-        const float c = side / 2.0f;
-        const float ringRadius = side * 0.31f;
-        const float ringThickness = side * 0.055f;
-        const float armThickness = side * 0.045f;
-        const float armOuter = side * 0.44f; // leaves a transparent margin
-        const float armInner = side * 0.11f; // gap around the aim point
-        al_draw_circle(c, c, ringRadius, red, ringThickness);
-        al_draw_line(c, c - armOuter, c, c - armInner, red, armThickness);
-        al_draw_line(c, c + armInner, c, c + armOuter, red, armThickness);
-        al_draw_line(c - armOuter, c, c - armInner, c, red, armThickness);
-        al_draw_line(c + armInner, c, c + armOuter, c, red, armThickness);
-        al_draw_filled_circle(c, c, side * 0.03f, red);
-    });
+    return drawSupersampled(size, supersample, drawCrosshairShape);
 }
 
 BitmapHandle drawTargetPicture(int size, int supersample)
 {
+    return drawSupersampled(size, supersample, drawTargetShape);
+}
+
+BitmapHandle drawIconPicture(int size, int supersample)
+{
     return drawSupersampled(size, supersample, [](float side) {
-        struct Disc {
-            float radiusShare; // of half the side
-            ALLEGRO_COLOR colour;
-        };
-        // Drawn from the outside in, each disc over the previous one.
-        const std::array<Disc, 5> discs{{
-            {1.0f, al_map_rgb(0, 60, 160)},
-            {0.8f, al_map_rgb(255, 255, 255)},
-            {0.6f, al_map_rgb(30, 110, 230)},
-            {0.4f, al_map_rgb(255, 255, 255)},
-            {0.2f, al_map_rgb(255, 200, 0)},
-        }};
-        const float c = side / 2.0f;
-        for (const Disc& disc : discs) {
-            al_draw_filled_circle(c, c, c * disc.radiusShare, disc.colour);
-        }
+        drawTargetShape(side);
+        drawCrosshairShape(side);
     });
 }

@@ -17,3 +17,6 @@ BitmapHandle drawCrosshairPicture(int size, int supersample);
 // Concentric rings, dark blue, white, blue, white, around a gold bull's-eye;
 // transparent outside the outer ring.
 BitmapHandle drawTargetPicture(int size, int supersample);
+
+// The desktop icon: the crosshair over the target.
+BitmapHandle drawIconPicture(int size, int supersample);

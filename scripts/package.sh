@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the Debian package from this source tree and puts it into build/:
+#
+#   bash scripts/package.sh        # build/gallery_<version>_<arch>.deb
+#
+# Installs the package's build dependencies (debian/control) first, through
+# sudo when not root. The build runs with debhelper in a copy of the tree
+# (build/package/), since dpkg-buildpackage writes into debian/ and into the
+# folder above the source; it builds the programs, man pages and desktop
+# files only, not the tests. Install the result with
+#   sudo apt install ./build/gallery_*.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+work=$root/build/package
+jobs=$(nproc)
+[ "$jobs" -le 8 ] || jobs=8
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+bash scripts/install-deps.sh package
+"${sudo_cmd[@]}" apt-get build-dep -y -qq --no-install-recommends ./ </dev/null
+
+# The files git knows of or would add (so not the build folders); all of
+# them but build*/ when this is not a git checkout.
+rm -rf "$work"
+mkdir -p "$work/gallery"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+    tar --null -T - -cf - | tar -xf - -C "$work/gallery"
+else
+  tar --exclude='./build*' --exclude='./_build*' -cf - . | tar -xf - -C "$work/gallery"
+fi
+
+(cd "$work/gallery" && dpkg-buildpackage --build=binary --no-sign -J"$jobs") >"$work/build.log" 2>&1 || {
+  tail -n 60 "$work/build.log"
+  echo "package: dpkg-buildpackage failed (whole log: $work/build.log)"
+  exit 1
+}
+
+rm -f "$root"/build/gallery_*.deb
+debs=("$work"/gallery_*.deb)
+cp "${debs[@]}" "$root/build/"
+echo "package: build/${debs[0]##*/}"
