@@ -1,0 +1,253 @@
+#!/usr/bin/env bash
+# Checks the Debian package that scripts/package.sh built:
+#   1. its tree, extracted into a scratch root, entry by entry against
+#      package_files.txt, and what the files say: the udev rule, the desktop
+#      entry and its icons, the metainfo, the man pages, the maintainer
+#      scripts where udev is not running;
+#   2. the validators: desktop-file-validate, appstreamcli, lintian;
+#   3. the packaged game from the scratch root on a private Xvfb with the
+#      emulated board, to its first calibration frame, ended with Escape;
+#   4. where the machine allows it (root, gallery not installed already):
+#      the package installed for real, the same run from /usr/bin, then
+#      purged, and nothing of it left. The purge runs on every way out.
+#
+#   bash tests/package/check_package.sh [PACKAGE.deb]   # default build/gallery_*.deb
+#
+# Step 3 and 4 run the installed-tree tests of the test build in build/
+# (scripts/test.sh makes it; the test program is built there if missing).
+# Not a CTest test: installing changes the machine, so CI runs it on its own.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+here=$root/tests/package
+
+bash scripts/install-deps.sh package >/dev/null
+
+if [ $# -gt 0 ]; then
+  deb=$(readlink -f "$1")
+else
+  debs=("$root"/build/gallery_*.deb)
+  deb=${debs[0]}
+fi
+[ -f "$deb" ] || { echo "check-package: no package $deb: run scripts/package.sh"; exit 1; }
+
+failures=0
+fail() {
+  echo "check-package: FAIL: $*"
+  failures=$((failures + 1))
+}
+pass() { echo "check-package: ok: $*"; }
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/gallery-package-XXXXXX")
+installed_by_us=0
+cleanup() {
+  if [ "$installed_by_us" -eq 1 ]; then
+    echo "check-package: purging the installed package"
+    DEBIAN_FRONTEND=noninteractive dpkg --purge gallery </dev/null >/dev/null || true
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+version=$(dpkg-deb -f "$deb" Version)
+tree=$scratch/root
+mkdir -p "$tree"
+dpkg-deb -x "$deb" "$tree"
+dpkg-deb -e "$deb" "$scratch/control"
+
+# --- 1. The tree -------------------------------------------------------------
+
+listing() {
+  dpkg-deb --fsys-tarfile "$deb" | tar -tvf - |
+    awk '{ line = $1 " " substr($6, 3); for (i = 7; i <= NF; i++) line = line " " $i; print line }' |
+    grep -v ' $' | LC_ALL=C sort -k2
+}
+if diff -u <(grep -v '^#' "$here/package_files.txt") <(listing) >"$scratch/tree.diff"; then
+  pass "every entry in place with its mode"
+else
+  fail "the tree differs from package_files.txt (- expected, + packaged):"
+  cat "$scratch/tree.diff"
+fi
+owners=$(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - | awk '$2 != "root/root" { print $6 }')
+[ -z "$owners" ] && pass "everything belongs to root" || fail "not owned by root: $owners"
+
+# The pictures are the build's, drawn the same way (byte for byte); the font
+# is fonts-wine's, through the link in the table.
+for picture in crosshair_red.png target.png; do
+  cmp -s "$tree/usr/share/gallery/$picture" "$root/build/game/$picture" &&
+    pass "$picture as the build draws it" || fail "$picture differs from build/game/$picture"
+done
+dpkg-deb -f "$deb" Depends | grep -qw fonts-wine && pass "depends on fonts-wine" ||
+  fail "no dependency on fonts-wine"
+
+rule=$(grep -v '^#' "$tree/usr/lib/udev/rules.d/70-kestova-board.rules" | grep -v '^$')
+[ "$rule" = 'SUBSYSTEM=="usb", ATTR{idVendor}=="16c0", ATTR{idProduct}=="05dc", TAG+="uaccess"' ] &&
+  pass "udev rule" || fail "udev rule is: $rule"
+
+# The desktop entry: the menu's category, programs that the package has, an
+# icon in every size it names, each of that size.
+desktop=$tree/usr/share/applications/org.kestova.gallery.desktop
+desktop_key() { sed -n "/^\[Desktop Entry\]/,/^\[/s/^$1=//p" "$desktop"; }
+[ "$(desktop_key Categories)" = "Game;ArcadeGame;Shooter;" ] && pass "desktop entry under Game;ArcadeGame;Shooter;" ||
+  fail "desktop entry categories: $(desktop_key Categories)"
+[ "$(desktop_key Terminal)" = false ] || fail "desktop entry opens a terminal"
+while read -r program _; do
+  [ -x "$tree/usr/bin/$program" ] && pass "desktop entry runs usr/bin/$program" ||
+    fail "desktop entry runs $program, which the package lacks"
+done < <(sed -n 's/^Exec=//p' "$desktop")
+icon=$(desktop_key Icon)
+icons=("$tree"/usr/share/icons/hicolor/*/apps/"$icon".png)
+[ -f "${icons[0]}" ] || fail "no icon $icon in the package"
+for file in "${icons[@]}"; do
+  [ -f "$file" ] || continue
+  size=$(basename "$(dirname "$(dirname "$file")")")
+  # A PNG's width and height: big-endian at bytes 16 and 20.
+  read -r width height < <(od -An -tu1 -j16 -N8 "$file" |
+    awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+  [ "${width}x${height}" = "$size" ] && pass "icon $size" || fail "icon in $size is ${width}x${height}"
+done
+
+# The metainfo describes this package: its desktop entry, its programs and
+# its version.
+metainfo=$tree/usr/share/metainfo/org.kestova.gallery.metainfo.xml
+grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$metainfo" &&
+  pass "metainfo launches the desktop entry" || fail "metainfo names another desktop entry"
+for program in "$tree"/usr/bin/*; do
+  grep -q "<binary>$(basename "$program")</binary>" "$metainfo" || fail "metainfo lacks binary $(basename "$program")"
+done
+newest_release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
+project_version=$(sed -n 's/^project(gallery VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ "$newest_release" = "$version" ] && [ "$project_version" = "$version" ] &&
+  pass "version $version in the package, the metainfo and CMakeLists.txt" ||
+  fail "versions differ: package $version, metainfo $newest_release, CMakeLists.txt $project_version"
+
+# Man pages: one per program, named after it, rendering without a warning.
+# A program with --help must not have an option the page leaves out.
+programs_with_help=(boardsim)
+for program in "$tree"/usr/bin/*; do
+  name=$(basename "$program")
+  pages=("$tree"/usr/share/man/man[16]/"$name".[16].gz)
+  page=${pages[0]}
+  if [ ! -f "$page" ]; then
+    fail "no man page for $name"
+    continue
+  fi
+  text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings=all -l "$page" 2>"$scratch/man.warnings")
+  [ -s "$scratch/man.warnings" ] && fail "$name's man page: $(cat "$scratch/man.warnings")"
+  grep -q "^ *$name - " <<<"$text" && pass "man page $(basename "$page")" || fail "$name's man page has no NAME line"
+  for with_help in "${programs_with_help[@]}"; do
+    [ "$name" = "$with_help" ] || continue
+    for option in $("$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+      grep -q -- "$option" <<<"$text" || fail "$name's man page lacks $option"
+    done
+  done
+done
+
+# Where udev is not running the scripts do nothing and say nothing: udevadm
+# is never called.
+if [ -S /run/udev/control ]; then
+  echo "check-package: skipped: maintainer scripts without udev (udev runs here)"
+else
+  mkdir -p "$scratch/fakebin"
+  printf '#!/bin/sh\necho "$@" >>"%s/udevadm.calls"\n' "$scratch" >"$scratch/fakebin/udevadm"
+  chmod +x "$scratch/fakebin/udevadm"
+  for step in "postinst configure" "postrm remove" "postrm purge"; do
+    script=${step%% *}
+    # shellcheck disable=SC2086 # the step's argument
+    if output=$(PATH="$scratch/fakebin:$PATH" sh "$scratch/control/$script" ${step#* } 2>&1 </dev/null) &&
+      [ -z "$output" ] && [ ! -e "$scratch/udevadm.calls" ]; then
+      pass "$step without udev: silent"
+    else
+      fail "$step without udev: status or output or udevadm called: $output $(cat "$scratch/udevadm.calls" 2>/dev/null)"
+    fi
+  done
+fi
+grep -q 'udevadm control --reload-rules' "$scratch/control/postinst" &&
+  grep -q 'udevadm trigger' "$scratch/control/postinst" && pass "postinst reloads the rules and replays the board" ||
+  fail "postinst does not reload the udev rules"
+
+# --- 2. Validators -----------------------------------------------------------
+
+desktop-file-validate "$desktop" && pass "desktop-file-validate" || fail "desktop-file-validate"
+appstreamcli validate --no-net --strict --pedantic "$metainfo" && pass "appstreamcli validate" ||
+  fail "appstreamcli validate"
+# lintian warns when it runs as root; that line is not about the package.
+if lintian --fail-on error,warning --display-info --pedantic "$deb" >"$scratch/lintian.out" 2>&1; then
+  pass "lintian: $(grep -c -E '^[EWIPX]: ' "$scratch/lintian.out" || true) tag(s)"
+else
+  fail "lintian"
+fi
+grep -v 'running with root privileges' "$scratch/lintian.out" || true
+
+# --- 3. The packaged game from the scratch root ------------------------------
+
+install_tests=$root/build/tests/install/install_tests
+if [ ! -x "$install_tests" ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j"$(nproc)" --target install_tests >/dev/null
+fi
+# The launcher through a link, the rule, the game on Xvfb to its first
+# calibration frame and out with Escape. (The staging tree's file table does
+# not apply: the package compresses README.md.)
+installed_tree_tests='InstalledGame.*:InstalledUdevRule.*:InstalledLauncher.*'
+run_installed_tree_tests() {
+  env -u DISPLAY GALLERY_INSTALLED_PREFIX="$1" "$install_tests" --gtest_filter="$installed_tree_tests" \
+    --gtest_brief=1 </dev/null
+}
+# The package's dependencies are the system's: fonts-wine's font, so that
+# the font link resolves inside the scratch root as it does when installed.
+mkdir -p "$tree/usr/share/wine/fonts"
+ln -s /usr/share/wine/fonts/tahoma.ttf "$tree/usr/share/wine/fonts/tahoma.ttf"
+run_installed_tree_tests "$tree/usr" && pass "the game from the extracted package" ||
+  fail "the game from the extracted package"
+
+# --- 4. Installed for real, then purged --------------------------------------
+
+package_paths() { listing | awk '{ print "/" $2 }' | sed 's,/$,,'; }
+if [ "$(id -u)" -ne 0 ]; then
+  echo "check-package: skipped: installing for real (needs root)"
+elif dpkg-query -W -f='${db:Status-Status}' gallery 2>/dev/null | grep -qv '^not-installed$'; then
+  echo "check-package: skipped: installing for real (gallery is installed here already; left alone)"
+else
+  echo "check-package: installing $deb"
+  installed_by_us=1
+  # Waits for other dpkg work to end rather than failing.
+  if DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    -o DPkg::Lock::Timeout=300 "$deb" </dev/null >"$scratch/apt.log" 2>&1; then
+    pass "installed"
+    command -v gallery | grep -qx /usr/bin/gallery && pass "gallery is /usr/bin/gallery" ||
+      fail "gallery on PATH is $(command -v gallery)"
+    man -w boardprobe >/dev/null 2>&1 && pass "man boardprobe finds the page" || fail "man boardprobe finds no page"
+    run_installed_tree_tests /usr && pass "the installed game from /usr/bin" || fail "the installed game"
+  else
+    cat "$scratch/apt.log"
+    fail "apt-get install"
+  fi
+  DEBIAN_FRONTEND=noninteractive dpkg --purge gallery </dev/null >"$scratch/purge.log" 2>&1 || {
+    cat "$scratch/purge.log"
+    fail "dpkg --purge gallery"
+  }
+  installed_by_us=0
+  # Left: the folders that other packages share (usr/share/icons/...).
+  left=()
+  while read -r path; do
+    if [ -L "$path" ] || [ -f "$path" ]; then
+      left+=("$path")
+    elif [ -d "$path" ] && ! dpkg-query -S "$path" >/dev/null 2>&1 && [ -z "$(ls -A "$path")" ]; then
+      left+=("$path/")
+    fi
+  done < <(package_paths)
+  ls /var/lib/dpkg/info/gallery.* >/dev/null 2>&1 && left+=(/var/lib/dpkg/info/gallery.*)
+  for folder in /usr/share/gallery /usr/libexec/gallery /usr/share/doc/gallery; do
+    [ -e "$folder" ] && left+=("$folder")
+  done
+  dpkg-query -W -f='${db:Status-Status}' gallery 2>/dev/null | grep -qv '^not-installed$' && left+=("dpkg status")
+  [ ${#left[@]} -eq 0 ] && pass "purged: nothing left" || fail "left after the purge: ${left[*]}"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "check-package: $failures check(s) FAILED"
+  exit 1
+fi
+echo "check-package: all checks passed ($(basename "$deb"))"
