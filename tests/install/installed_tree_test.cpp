@@ -47,6 +47,7 @@ TEST_P(InstalledFileTest, IsInPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Prefix, InstalledFileTest,
     testing::Values(InstalledFile{"bin/gallery", true, nullptr}, InstalledFile{"bin/boardprobe", true, nullptr},
+                    InstalledFile{"bin/boardcheck", true, nullptr},
                     InstalledFile{"bin/boardsim", true, nullptr},
                     InstalledFile{"libexec/gallery/gallery", true, nullptr},
                     InstalledFile{"share/gallery/tahoma.ttf", false, "tahoma.ttf"},
