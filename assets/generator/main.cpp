@@ -23,9 +23,9 @@ constexpr int kSupersample = 4;
 constexpr int kCrosshairSize = 96;
 constexpr int kTargetSize = 128;
 
-bool savePicture(BitmapHandle picture, const std::string& path)
-{
-    if (!picture || !unpremultiplyAlpha(picture.get()) || !al_save_bitmap(path.c_str(), picture.get())) {
+bool savePicture(BitmapHandle picture, const std::string& path) {
+    if (!picture || !unpremultiplyAlpha(picture.get()) ||
+        !al_save_bitmap(path.c_str(), picture.get())) {
         std::fprintf(stderr, "gallery_asset_generator: cannot write %s\n", path.c_str());
         return false;
     }
@@ -34,21 +34,20 @@ bool savePicture(BitmapHandle picture, const std::string& path)
 
 // The icon's size from its argument, or 0 when it is not a whole number
 // within reach of a desktop's icon sizes.
-int iconSize(const char* text)
-{
+int iconSize(const char* text) {
     char* end = nullptr;
     const long size = std::strtol(text, &end, 10);
     return *text != '\0' && *end == '\0' && size >= 16 && size <= 1024 ? static_cast<int>(size) : 0;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const bool icon = argc == 4 && std::string(argv[1]) == "--icon";
     if (argc != 2 && !(icon && iconSize(argv[2]) != 0)) {
-        std::fprintf(stderr, "usage: gallery_asset_generator OUTPUT_DIRECTORY\n"
-                             "       gallery_asset_generator --icon SIZE FILE   (SIZE 16 to 1024)\n");
+        std::fprintf(stderr,
+                     "usage: gallery_asset_generator OUTPUT_DIRECTORY\n"
+                     "       gallery_asset_generator --icon SIZE FILE   (SIZE 16 to 1024)\n");
         return 1;
     }
     if (!al_init() || !al_init_image_addon() || !al_init_primitives_addon()) {
@@ -59,8 +58,8 @@ int main(int argc, char** argv)
         return savePicture(drawIconPicture(iconSize(argv[2]), kSupersample), argv[3]) ? 0 : 1;
     }
     const std::string directory = argv[1];
-    const bool crosshairSaved =
-        savePicture(drawCrosshairPicture(kCrosshairSize, kSupersample), directory + "/crosshair_red.png");
+    const bool crosshairSaved = savePicture(drawCrosshairPicture(kCrosshairSize, kSupersample),
+                                            directory + "/crosshair_red.png");
     const bool targetSaved =
         savePicture(drawTargetPicture(kTargetSize, kSupersample), directory + "/target.png");
     return crosshairSaved && targetSaved ? 0 : 1;

@@ -11,8 +11,7 @@ namespace {
 // Runs `draw` with drawing coordinates in units of the final picture, on a
 // transparent bitmap `supersample` times larger, and filters the result down.
 template <typename Draw>
-BitmapHandle drawSupersampled(int size, int supersample, Draw draw)
-{
+BitmapHandle drawSupersampled(int size, int supersample, Draw draw) {
     BitmapHandle large = createTransparentMemoryBitmap(size * supersample, size * supersample);
     if (!large) {
         return large;
@@ -29,15 +28,14 @@ BitmapHandle drawSupersampled(int size, int supersample, Draw draw)
 }
 
 // The crosshair on a square of `side` units at the origin.
-void drawCrosshairShape(float side)
-{
+void drawCrosshairShape(float side) {
     const ALLEGRO_COLOR red = al_map_rgb(220, 0, 0);
     const float c = side / 2.0f;
     const float ringRadius = side * 0.31f;
     const float ringThickness = side * 0.055f;
     const float armThickness = side * 0.045f;
-    const float armOuter = side * 0.44f; // leaves a transparent margin
-    const float armInner = side * 0.11f; // gap around the aim point
+    const float armOuter = side * 0.44f;  // leaves a transparent margin
+    const float armInner = side * 0.11f;  // gap around the aim point
     al_draw_circle(c, c, ringRadius, red, ringThickness);
     al_draw_line(c, c - armOuter, c, c - armInner, red, armThickness);
     al_draw_line(c, c + armInner, c, c + armOuter, red, armThickness);
@@ -47,10 +45,9 @@ void drawCrosshairShape(float side)
 }
 
 // The target on a square of `side` units at the origin.
-void drawTargetShape(float side)
-{
+void drawTargetShape(float side) {
     struct Disc {
-        float radiusShare; // of half the side
+        float radiusShare;  // of half the side
         ALLEGRO_COLOR colour;
     };
     // Drawn from the outside in, each disc over the previous one.
@@ -67,20 +64,17 @@ void drawTargetShape(float side)
     }
 }
 
-} // namespace
+}  // namespace
 
-BitmapHandle drawCrosshairPicture(int size, int supersample)
-{
+BitmapHandle drawCrosshairPicture(int size, int supersample) {
     return drawSupersampled(size, supersample, drawCrosshairShape);
 }
 
-BitmapHandle drawTargetPicture(int size, int supersample)
-{
+BitmapHandle drawTargetPicture(int size, int supersample) {
     return drawSupersampled(size, supersample, drawTargetShape);
 }
 
-BitmapHandle drawIconPicture(int size, int supersample)
-{
+BitmapHandle drawIconPicture(int size, int supersample) {
     return drawSupersampled(size, supersample, [](float side) {
         drawTargetShape(side);
         drawCrosshairShape(side);

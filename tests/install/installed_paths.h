@@ -21,7 +21,8 @@ inline std::filesystem::path artefactDir() { return INSTALL_ARTEFACT_DIR; }
 class TemporaryDirectory {
 public:
     TemporaryDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gallery-install-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "gallery-install-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~TemporaryDirectory() {

@@ -10,8 +10,8 @@
 #include <ostream>
 #include <string>
 
-#include "process/child_process.h"
 #include "installed_paths.h"
+#include "process/child_process.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ std::string contentsOf(const fs::path& path) {
 }
 
 struct InstalledFile {
-    const char* path;        // under the prefix
+    const char* path;  // under the prefix
     bool executable;
     const char* buildAsset;  // the build's asset it is a copy of, or null
     friend void PrintTo(const InstalledFile& file, std::ostream* out) { *out << file.path; }
@@ -36,7 +36,8 @@ TEST_P(InstalledFileTest, IsInPlace) {
     const InstalledFile& expected = GetParam();
     const fs::path path = installedPrefix() / expected.path;
     ASSERT_TRUE(fs::is_regular_file(path)) << path;
-    const bool executable = (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
+    const bool executable =
+        (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
     EXPECT_EQ(executable, expected.executable);
     if (expected.buildAsset != nullptr) {
         EXPECT_EQ(contentsOf(path), contentsOf(buildAssetDir() / expected.buildAsset))
@@ -46,7 +47,8 @@ TEST_P(InstalledFileTest, IsInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Prefix, InstalledFileTest,
-    testing::Values(InstalledFile{"bin/gallery", true, nullptr}, InstalledFile{"bin/boardprobe", true, nullptr},
+    testing::Values(InstalledFile{"bin/gallery", true, nullptr},
+                    InstalledFile{"bin/boardprobe", true, nullptr},
                     InstalledFile{"bin/boardcheck", true, nullptr},
                     InstalledFile{"bin/boardsim", true, nullptr},
                     InstalledFile{"libexec/gallery/gallery", true, nullptr},
@@ -71,7 +73,8 @@ TEST(InstalledUdevRule, LetsTheSeatUserOpenTheBoard) {
     while (std::getline(rules, line))
         if (!line.empty() && line[0] != '#') ruleLines += line + "\n";
     EXPECT_EQ(ruleLines,
-              "SUBSYSTEM==\"usb\", ATTR{idVendor}==\"16c0\", ATTR{idProduct}==\"05dc\", TAG+=\"uaccess\"\n");
+              "SUBSYSTEM==\"usb\", ATTR{idVendor}==\"16c0\", ATTR{idProduct}==\"05dc\", "
+              "TAG+=\"uaccess\"\n");
 }
 
 // Started through a link in another directory, the launcher still finds the
@@ -84,7 +87,8 @@ TEST(InstalledLauncher, RunsTheGameThroughALinkFromAnotherDirectory) {
 
     process::ChildOptions options;
     // An emulated bus with the board unplugged: no board on any machine.
-    options.argv = {(installedPrefix() / "bin/boardsim").string(), "--unplugged", "--", link.string()};
+    options.argv = {(installedPrefix() / "bin/boardsim").string(), "--unplugged", "--",
+                    link.string()};
     options.workingDirectory = elsewhere.path().string();
     process::ChildProcess game(options);
     const std::optional<process::ExitStatus> status = game.waitForExit(20s);
