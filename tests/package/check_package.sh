@@ -195,12 +195,32 @@ run_installed_tree_tests() {
   env -u DISPLAY GALLERY_INSTALLED_PREFIX="$1" "$install_tests" --gtest_filter="$installed_tree_tests" \
     --gtest_brief=1 </dev/null
 }
+# The tools on the emulated board of the same tree: boardprobe prints the
+# board's default answer until stopped; boardcheck measures and judges (its
+# verdicts depend on the machine's load, so any verdict will do).
+run_tools() {
+  local prefix=$1 output status
+  output=$(timeout --foreground --preserve-status -s INT 5 "$prefix/bin/boardsim" -- "$prefix/bin/boardprobe" 2>&1 </dev/null) && status=0 || status=$?
+  if [ "$status" -eq 0 ] && grep -qx '43 48 48 48 46 48 48 32 ' <<<"$output"; then
+    pass "boardprobe reads the emulated board ($prefix)"
+  else
+    fail "boardprobe ($prefix), status $status: $output"
+  fi
+  output=$(timeout 30 "$prefix/bin/boardsim" -- "$prefix/bin/boardcheck" --seconds 1 2>&1 </dev/null) && status=0 ||
+    status=$?
+  if { [ "$status" -eq 0 ] || [ "$status" -eq 3 ]; } && grep -q '^verdict: ' <<<"$output"; then
+    pass "boardcheck measures the emulated board ($prefix)"
+  else
+    fail "boardcheck ($prefix), status $status: $output"
+  fi
+}
 # The package's dependencies are the system's: fonts-wine's font, so that
 # the font link resolves inside the scratch root as it does when installed.
 mkdir -p "$tree/usr/share/wine/fonts"
 ln -s /usr/share/wine/fonts/tahoma.ttf "$tree/usr/share/wine/fonts/tahoma.ttf"
 run_installed_tree_tests "$tree/usr" && pass "the game from the extracted package" ||
   fail "the game from the extracted package"
+run_tools "$tree/usr"
 
 # --- 4. Installed for real, then purged --------------------------------------
 
@@ -220,6 +240,7 @@ else
       fail "gallery on PATH is $(command -v gallery)"
     man -w boardprobe >/dev/null 2>&1 && pass "man boardprobe finds the page" || fail "man boardprobe finds no page"
     run_installed_tree_tests /usr && pass "the installed game from /usr/bin" || fail "the installed game"
+    run_tools /usr
   else
     cat "$scratch/apt.log"
     fail "apt-get install"
