@@ -13,7 +13,9 @@ void aimPreviewScene() {
     // The calibration left its step at the prompt, which follows.
     if (state.gameClock >= state.fitted.previewEndTime) state.currentScene = calibrationScene;
 
-    Target target(kTargetSize, kTargetSize);
+    // The match's target sprite, drawn five times: it is read once, not on
+    // every frame, and the match places it anew when it begins.
+    Target& target = *state.target;
     for (const Position& corner : kCalibrationTargetCorners) {
         target.setPosition(corner.x, corner.y);
         target.draw();
