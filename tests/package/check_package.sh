@@ -31,6 +31,15 @@ else
 fi
 [ -f "$deb" ] || { echo "check-package: no package $deb: run scripts/package.sh"; exit 1; }
 
+# The test build: its pictures to compare with, its installed-tree tests.
+install_tests=$root/build/tests/install/install_tests
+if [ ! -x "$install_tests" ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  jobs=$(nproc)
+  [ "$jobs" -le 8 ] || jobs=8
+  cmake --build build -j"$jobs" --target install_tests >/dev/null
+fi
+
 failures=0
 fail() {
   echo "check-package: FAIL: $*"
@@ -182,11 +191,6 @@ grep -v 'running with root privileges' "$scratch/lintian.out" || true
 
 # --- 3. The packaged game from the scratch root ------------------------------
 
-install_tests=$root/build/tests/install/install_tests
-if [ ! -x "$install_tests" ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j"$(nproc)" --target install_tests >/dev/null
-fi
 # The launcher through a link, the rule, the game on Xvfb to its first
 # calibration frame and out with Escape. (The staging tree's file table does
 # not apply: the package compresses README.md.)
