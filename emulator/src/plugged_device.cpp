@@ -94,19 +94,21 @@ const PluggedDevice::IoctlRoute PluggedDevice::kRoutes[] = {
 
 std::shared_ptr<PluggedDevice> PluggedDevice::create(std::shared_ptr<DeviceConfig> config,
                                                      std::shared_ptr<EventLog> log, std::unique_ptr<PtyNode> pty,
-                                                     std::shared_ptr<PreloadSlots> slots) {
-    std::shared_ptr<PluggedDevice> device(
-        new PluggedDevice(std::move(config), std::move(log), std::move(pty), std::move(slots)));
+                                                     std::shared_ptr<PreloadSlots> slots, std::string socketPath) {
+    std::shared_ptr<PluggedDevice> device(new PluggedDevice(std::move(config), std::move(log), std::move(pty),
+                                                            std::move(slots), std::move(socketPath)));
     device->connectSignals();
     return device;
 }
 
 PluggedDevice::PluggedDevice(std::shared_ptr<DeviceConfig> config, std::shared_ptr<EventLog> log,
-                             std::unique_ptr<PtyNode> pty, std::shared_ptr<PreloadSlots> slots)
+                             std::unique_ptr<PtyNode> pty, std::shared_ptr<PreloadSlots> slots,
+                             std::string socketPath)
     : config_(std::move(config)),
       log_(std::move(log)),
       slots_(std::move(slots)),
       ptyPath_(pty->slavePath()),
+      socketPath_(std::move(socketPath)),
       pty_(std::move(pty)) {}
 
 PluggedDevice::~PluggedDevice() {
@@ -154,6 +156,7 @@ void PluggedDevice::release() {
         for (UMockdevIoctlClient* client : clients_) g_object_unref(client);
         connecting_.clear();
         clients_.clear();
+        sockets_.clear();
     }
     // Dropping the closures may drop the last other owner; the caller holds one.
     for (gulong id : signalIds_) g_signal_handler_disconnect(handler_, id);
@@ -497,6 +500,10 @@ void PluggedDevice::onClientConnected(UMockdevIoctlBase*, UMockdevIoctlClient* c
         if (device.released_) return;
         device.dropClosedClients();
         device.connecting_.insert(static_cast<UMockdevIoctlClient*>(g_object_ref(client)));
+        std::vector<ConnectionSocket> taken;
+        for (const auto& known : device.sockets_) taken.push_back(known.second);
+        if (std::optional<ConnectionSocket> socket = ConnectionSocket::findNew(device.socketPath_, taken))
+            device.sockets_.emplace(client, *socket);
     }
     if (slotsLow) device.log_->append(*slotsLow);
 }
@@ -535,11 +542,18 @@ std::optional<Event> PluggedDevice::watchSlot(UMockdevIoctlClient* client) {
     return event;
 }
 
+bool PluggedDevice::clientClosed(UMockdevIoctlClient* client) const {
+    if (!umockdev_ioctl_client_get_connected(client)) return true;
+    // A program that died while umockdev answered it stays "connected".
+    const auto socket = sockets_.find(client);
+    return socket != sockets_.end() && socket->second.closed();
+}
+
 // umockdev tells nobody when a connection ends, so ended ones are looked for
 // whenever a program connects or sends an ioctl: their URBs go, so that
 // answers nobody will reap no longer keep the node writable for the others.
 void PluggedDevice::dropClosedClients() {
-    auto closed = [](UMockdevIoctlClient* client) { return !umockdev_ioctl_client_get_connected(client); };
+    auto closed = [this](UMockdevIoctlClient* client) { return clientClosed(client); };
     for (std::set<UMockdevIoctlClient*>* clients : {&connecting_, &clients_}) {
         for (auto it = clients->begin(); it != clients->end();) {
             UMockdevIoctlClient* client = *it;
@@ -551,6 +565,7 @@ void PluggedDevice::dropClosedClients() {
             inFlight_.remove_if(ofClient);
             ready_.remove_if(ofClient);
             it = clients->erase(it);
+            sockets_.erase(client);
             g_object_unref(client);
         }
     }

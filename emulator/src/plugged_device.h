@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "boardemu/event_log.h"
 #include "boardemu/record.h"
 #include "answer_shaper.h"
+#include "connection_socket.h"
 #include "control_requests.h"
 #include "pty_node.h"
 
@@ -65,10 +67,11 @@ struct PreloadSlots {
 // program's struct usbdevfs_urb and buffer until it is reaped or dropped.
 class PluggedDevice : public std::enable_shared_from_this<PluggedDevice> {
 public:
-    // `pty` is the node's pty; it must not be null.
+    // `pty` is the node's pty; it must not be null. `socketPath` is where
+    // umockdev listens for the node's ioctls.
     static std::shared_ptr<PluggedDevice> create(std::shared_ptr<DeviceConfig> config,
                                                  std::shared_ptr<EventLog> log, std::unique_ptr<PtyNode> pty,
-                                                 std::shared_ptr<PreloadSlots> slots);
+                                                 std::shared_ptr<PreloadSlots> slots, std::string socketPath);
     ~PluggedDevice();
 
     PluggedDevice(const PluggedDevice&) = delete;
@@ -94,7 +97,7 @@ private:
     static const IoctlRoute kRoutes[];
 
     PluggedDevice(std::shared_ptr<DeviceConfig> config, std::shared_ptr<EventLog> log,
-                  std::unique_ptr<PtyNode> pty, std::shared_ptr<PreloadSlots> slots);
+                  std::unique_ptr<PtyNode> pty, std::shared_ptr<PreloadSlots> slots, std::string socketPath);
     // Counts the connection until it ends; answers the event to log, if any.
     std::optional<Event> watchSlot(UMockdevIoctlClient* client);
     void connectSignals();
@@ -115,6 +118,7 @@ private:
     long discardUrb(IoctlCall& call);
 
     void dropClosedClients();  // callers hold mutex_; worker thread
+    bool clientClosed(UMockdevIoctlClient* client) const;  // callers hold mutex_
     void answerDue(std::uint64_t serial);
     // Fixes the URB's outcome from the record and faults of now and queues it.
     void makeReady(std::unique_ptr<PendingUrb> urb);
@@ -131,6 +135,7 @@ private:
     UMockdevIoctlBase* handler_ = nullptr;  // owned reference
     std::vector<gulong> signalIds_;
     const std::string ptyPath_;
+    const std::string socketPath_;
 
     mutable std::mutex mutex_;
     std::unique_ptr<PtyNode> pty_;                    // guarded by mutex_
@@ -141,6 +146,8 @@ private:
     // Connections (owned references): not yet, and already sent an ioctl.
     std::set<UMockdevIoctlClient*> connecting_;       // guarded by mutex_
     std::set<UMockdevIoctlClient*> clients_;          // guarded by mutex_
+    // Their sockets, where one was found; guarded by mutex_.
+    std::map<UMockdevIoctlClient*, ConnectionSocket> sockets_;
     bool driverDetached_ = false;                     // guarded by mutex_
     bool gone_ = false;                               // unplugged; guarded by mutex_
     bool released_ = false;                           // guarded by mutex_

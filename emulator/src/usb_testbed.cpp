@@ -161,7 +161,9 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
     const std::string ptyPath = pty->slavePath();
     if (!writeNode(nodeFile, device.setup.node, ptyPath)) return false;
 
-    std::shared_ptr<PluggedDevice> plugged = PluggedDevice::create(device.config, log, std::move(pty), preloadSlots);
+    // umockdev listens for the node's ioctls at ROOT/ioctl/NODE.
+    std::shared_ptr<PluggedDevice> plugged =
+        PluggedDevice::create(device.config, log, std::move(pty), preloadSlots, rootDir + "/ioctl" + node);
     {
         // Before the sysfs entry, so that the node answers by the time a
         // program hears of the device.
