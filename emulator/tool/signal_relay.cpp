@@ -14,11 +14,15 @@ namespace boardsim {
 namespace {
 
 // Signals whose default would end boardsim without its cleanup; all are
-// passed on. SIGCHLD tells of the command stopping.
-constexpr int kTaken[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+// passed on. SIGCHLD tells of the command stopping. A write to a closed pipe
+// raises no SIGPIPE in the writing thread (blocked), only the one that
+// the log raises for the process.
+constexpr int kTaken[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
                           SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR, SIGCHLD};
 
-bool isStopSignal(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT; }
+bool isStopSignal(int sig) {
+    return sig == SIGINT || sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT || sig == SIGPIPE;
+}
 
 std::string nameOf(int sig) {
     const char* abbreviation = sigabbrev_np(sig);
@@ -43,7 +47,6 @@ SignalRelay::SignalRelay() {
     // background for a moment.
     sigaddset(&blocked, SIGTTOU);
     sigprocmask(SIG_BLOCK, &blocked, nullptr);
-    signal(SIGPIPE, SIG_IGN);  // a closed stderr is no reason to leave the testbed behind
     signalFd_ = signalfd(-1, &taken_, SFD_CLOEXEC | SFD_NONBLOCK);
     if (signalFd_ < 0) error_ = std::string("signalfd: ") + std::strerror(errno);
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {

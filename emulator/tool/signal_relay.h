@@ -30,7 +30,7 @@ public:
 
     // Before any thread exists (umockdev starts one) and before anything
     // changes a disposition: notes the ignored signals and blocks the taken
-    // ones. SIGPIPE is ignored by boardsim itself.
+    // ones.
     SignalRelay();
     ~SignalRelay();
     SignalRelay(const SignalRelay&) = delete;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -44,11 +45,15 @@ public:
     void write(const std::string& line) {
         if (!file_) return;
         std::fprintf(file_, "%s\n", line.c_str());
-        std::fflush(file_);
+        // A reader that went away ends the run as SIGPIPE ends a pipeline:
+        // the signal, blocked here on whatever thread wrote, goes to the
+        // process and so to the command.
+        if (std::fflush(file_) != 0 && errno == EPIPE && !readerGone_.exchange(true)) kill(getpid(), SIGPIPE);
     }
 
 private:
     std::FILE* file_ = nullptr;
+    std::atomic<bool> readerGone_{false};
 };
 
 // Hubs for every prefix of a path longer than one port, where no device of

@@ -461,4 +461,23 @@ TEST(Boardsim, RemovesItsTestbedWhateverSignalEndsIt) {
     }
 }
 
+// A log whose reader went away ends the run as SIGPIPE ends a pipeline: the
+// command gets SIGPIPE, and boardsim removes its testbed.
+TEST(Boardsim, EndsWhenTheReaderOfItsLogIsGone) {
+    ChildOptions options;
+    options.argv = {"sh", "-c",
+                    "\"$0\" --log /dev/stdout -- sh -c 'echo \"$UMOCKDEV_DIR\" >&2; exec \"$1\" poll 100000 >/dev/null' "
+                    "sh \"$1\" | head -1 >/dev/null; wait",
+                    BOARDSIM_PATH, USB_CLIENT_PATH};
+    options.ignoreHangup = false;
+    ChildProcess child(options);
+    const auto status = child.waitForExit(20s);
+    ASSERT_TRUE(status) << "the pipeline did not end";
+    const std::string error = child.standardError();
+    const std::string testbedDir = error.substr(0, error.find('\n'));
+    ASSERT_EQ(testbedDir.rfind("/tmp/umockdev.", 0), 0u) << error;
+    struct stat info {};
+    EXPECT_NE(stat(testbedDir.c_str(), &info), 0) << testbedDir << " is left behind";
+}
+
 }  // namespace
