@@ -172,9 +172,42 @@ else
     fi
   done
 fi
-grep -q 'udevadm control --reload-rules' "$scratch/control/postinst" &&
-  grep -q 'udevadm trigger' "$scratch/control/postinst" && pass "postinst reloads the rules and replays the board" ||
-  fail "postinst does not reload the udev rules"
+# Where udev runs, the scripts reload its rules, and postinst replays the
+# board's events; in a chroot they keep quiet. Tried in a mount namespace of
+# its own, whose /run holds a stand-in for udev's control socket, with the
+# udevadm that notes its calls and an ischroot that answers as told (the
+# real one takes any mount namespace of its own for a chroot).
+udev_socket='use IO::Socket::UNIX; IO::Socket::UNIX->new(Type => SOCK_STREAM, Local => "/run/udev/control", Listen => 1) or die "$!"'
+if [ "$(id -u)" -ne 0 ] || ischroot ||
+  ! unshare --mount --propagation private sh -c 'mount -t tmpfs none /run' >/dev/null 2>&1; then
+  echo "check-package: skipped: maintainer scripts with udev (needs root, mount namespaces, no chroot)"
+else
+  mkdir -p "$scratch/fakebin"
+  printf '#!/bin/sh\necho "$@" >>"%s/udevadm.calls"\n' "$scratch" >"$scratch/fakebin/udevadm"
+  printf '#!/bin/sh\n[ -e "%s/in-chroot" ]\n' "$scratch" >"$scratch/fakebin/ischroot"
+  chmod +x "$scratch/fakebin/udevadm" "$scratch/fakebin/ischroot"
+  while IFS='|' read -r step where expected; do
+    rm -f "$scratch/udevadm.calls" "$scratch/in-chroot"
+    [ "$where" = chroot ] && touch "$scratch/in-chroot"
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    output=$(unshare --mount --propagation private sh -c '
+      mount -t tmpfs none /run && mkdir /run/udev && perl -e "$1" &&
+        PATH="$2:$PATH" sh "$3" "$4"' check "$udev_socket" "$scratch/fakebin" \
+      "$scratch/control/${step%% *}" "${step#* }" 2>&1 </dev/null) && status=0 || status=$?
+    calls=$(paste -sd '|' "$scratch/udevadm.calls" 2>/dev/null || true)
+    if [ "$status" -eq 0 ] && [ -z "$output" ] && [ "$calls" = "$expected" ]; then
+      pass "$step with udev, $where: udevadm ${calls:-not called}"
+    else
+      fail "$step with udev, $where: status $status, output '$output', udevadm calls '$calls', expected '$expected'"
+    fi
+  done <<'CALLS'
+postinst configure|machine|control --reload-rules|trigger --subsystem-match=usb --attr-match=idVendor=16c0 --attr-match=idProduct=05dc
+postrm remove|machine|control --reload-rules
+postrm purge|machine|
+postinst configure|chroot|
+postrm remove|chroot|
+CALLS
+fi
 
 # --- 2. Validators -----------------------------------------------------------
 
