@@ -23,7 +23,8 @@ cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 
 # Each target has a function that writes its seeds, and may have a
 # dictionary fuzz/<name without _fuzzer>.dict.
-fuzzers=(board_record_fuzzer record_format_fuzzer control_request_fuzzer control_command_fuzzer)
+fuzzers=(board_record_fuzzer record_format_fuzzer control_request_fuzzer control_command_fuzzer
+  capture_replay_fuzzer)
 cmake --build "$build" -j"$(nproc)" --target "${fuzzers[@]}"
 
 seed_board_record_fuzzer() {
@@ -66,6 +67,16 @@ seed_control_command_fuzzer() {
   printf 'device 2\nclaim busy\ndriver usbhid\ndriver-query fail\ndetach fail\ndevice 1\n' \
     >"$dir/seed-faults"
   printf 'aim x y\nfire maybe\ndevice 9\nrecord short\nbogus\n' >"$dir/seed-refused"
+}
+
+seed_capture_replay_fuzzer() {
+  local dir=$1
+  local header='time_s,outcome,bytes,latency_ms,yaw,pitch,roll,shot,fire'
+  printf '%s\n0.001,answer,26,0.8,1.00,-2.00,0.50,0,1\n0.007,short,10,0.6,,,,,\n' "$header" >"$dir/seed-answers"
+  printf '%s\n0.5,timeout,0,500.1,,,,,\n0.51,stall,0,0.4,,,,,\n0.52,rejected,26,0.5,,,,,\n0.6,gone,0,0.3,,,,,\n' \
+    "$header" >"$dir/seed-faults"
+  printf '%s\r\n0.010,answer,26,150.2,999.99,-999.99,0,1,1\r\n' "$header" >"$dir/seed-late-crlf"
+  printf '%s\n0.02,answer,26,0.5,1,2\n' "$header" >"$dir/seed-malformed"
 }
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
