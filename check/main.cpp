@@ -96,11 +96,14 @@ int main(int argc, char** argv) {
     // Declared first, so that it ends after the board.
     UsbContext usb;
     std::unique_ptr<KestovaUsbDevice> board;
-    if (!usb.findBoard(board)) {
-        std::fputs("Cannot find Kestova Board.\n", stdout);
-        // Nothing was measured: leave no empty capture or plot behind.
+    // Nothing was measured: leave no empty capture or plot behind.
+    auto removeFiles = [&] {
         if (!options.csvPath.empty()) std::remove(options.csvPath.c_str());
         if (!options.plotPath.empty()) std::remove(options.plotPath.c_str());
+    };
+    if (!usb.findBoard(board)) {
+        std::fputs("Cannot find Kestova Board.\n", stdout);
+        removeFiles();
         return kStatusNoBoard;
     }
 
@@ -120,6 +123,13 @@ int main(int argc, char** argv) {
             if (live) live->draw(elapsed);
         },
         std::chrono::milliseconds(live ? 250 : 100));
+    if (run.end == RunEnd::NotStarted) {
+        // Opened, but interface 0 could not be taken from a kernel driver.
+        std::fputs("boardcheck: the board cannot be read in the background; nothing measured.\n",
+                   stdout);
+        removeFiles();
+        return kStatusNoBoard;
+    }
     if (live) {
         live->draw(run.seconds);
         live->finish();

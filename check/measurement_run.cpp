@@ -82,7 +82,11 @@ RunResult measure(KestovaUsbDevice& board, double seconds, const std::atomic<boo
     RunResult result;
     Clock::time_point lastSampleAt = start;
     const bool started = board.startReader();
-    if (!started) result.end = RunEnd::Unplugged;
+    if (!started) {
+        board.observeReaderRequests({});
+        result.end = RunEnd::NotStarted;
+        return result;
+    }
 
     Clock::time_point nextTick = start;
     while (started) {

@@ -12,6 +12,7 @@ enum class RunEnd {
     TimeUp,       // the seconds asked for have passed
     Interrupted,  // the stop flag was raised (Ctrl+C)
     Unplugged,    // the board went away
+    NotStarted,   // the reader cannot run on the device (it has no buffers)
 };
 
 struct RunResult {

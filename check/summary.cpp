@@ -46,6 +46,7 @@ const char* runEndName(RunEnd end) {
         case RunEnd::TimeUp: return "time up";
         case RunEnd::Interrupted: return "interrupted";
         case RunEnd::Unplugged: return "unplugged";
+        case RunEnd::NotStarted: return "not started";
     }
     return "time up";
 }

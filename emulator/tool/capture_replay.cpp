@@ -49,7 +49,7 @@ std::string parseRow(const std::vector<std::string>& f, double& lastTime,
     if (!number(f[0], time) || time < lastTime) return "bad time " + f[0];
     if (!number(f[2], bytes) || bytes < 0 || bytes > 26 || bytes != std::floor(bytes))
         return "bad bytes " + f[2];
-    if (!number(f[3], latency) || latency < 0) return "bad latency " + f[3];
+    if (!number(f[3], latency) || latency < 0 || latency > 3600000) return "bad latency " + f[3];
     lastTime = time;
     const std::string& outcome = f[1];
     const bool reading =

@@ -79,6 +79,7 @@ TEST(BoardcheckReplay, RefusesAMalformedCaptureWithItsLineNumber) {
                   ":3: only an answer carries angles and flags"},
              Case{"HEADERGOODGOOD0.030,short,27,0.5,,,,,\n", ":4: bad bytes 27"},
              Case{"HEADERGOOD0.020,timeout,0,-1,,,,,\n", ":3: bad latency -1"},
+             Case{"HEADERGOOD0.020,answer,26,1e12,1,2,3,0,0\n", ":3: bad latency 1e12"},
          }) {
         std::string text = c.text;
         for (auto [marker, value] :
