@@ -13,7 +13,7 @@ namespace {
 
 std::filesystem::path baseDirectory(const char* variable, const char* underHome) {
     const char* value = std::getenv(variable);
-    // The base directory specification: only absolute paths count.
+    // XDG base directories: a relative path does not count.
     if (value != nullptr && value[0] == '/') return value;
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] == '\0') return {};
