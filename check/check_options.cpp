@@ -2,6 +2,25 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// A length of run: a positive, finite number of seconds, at most about four
+// months (NaN and infinities are numbers to strtod, not lengths).
+constexpr double kLongestRunSeconds = 1.0e7;
+
+std::string checkSeconds(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(value > 0.0 && value <= kLongestRunSeconds))
+        return "not a positive number of seconds (at most 1e7): " + text;
+    return "";
+}
+
+}  // namespace
+
 ParsedCommandLine parseCheckOptions(int argc, const char* const* argv) {
     CheckOptions options;
     CLI::App app{
@@ -10,7 +29,7 @@ ParsedCommandLine parseCheckOptions(int argc, const char* const* argv) {
         "and drift of its angles at rest, and its fire and shot flags.",
         "boardcheck"};
     app.add_option("--seconds", options.seconds, "length of the run (default 10)")
-        ->check(CLI::PositiveNumber)
+        ->check(CLI::Validator(checkSeconds, ""))
         ->type_name("N");
     app.add_option("--csv", options.csvPath, "write every request and its reading to FILE")
         ->type_name("FILE");

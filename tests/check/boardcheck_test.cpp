@@ -209,6 +209,24 @@ TEST(Boardcheck, SaysSoWhenTheBoardIsUnpluggedAndSumsUpWhatItMeasured) {
     EXPECT_NE(run.out.find("answers per second  good"), std::string::npos) << run.out;
 }
 
+TEST(Boardcheck, KeepsItsJsonCleanOfTheBoardLibrarysMessages) {
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("control");
+    auto child = startOnBoard({"--control", fifo}, {"--seconds", "60", "--json"});
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(sendControl(fifo, "unplug"));
+    const Finished run = finish(*child, 15s);
+    EXPECT_EQ(run.status, 1);
+    const json summary = parseJson(run);
+    EXPECT_EQ(summary["ended"], "unplugged");
+    EXPECT_GT(summary["requests"].get<int>(), 0);
+    // The reader's disconnect line and boardcheck's own go to standard error.
+    EXPECT_NE(run.err.find("[KestovaUsbDevice::usbEventHandler] LIBUSB_ERROR_NO_DEVICE"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("boardcheck: the board went away after "), std::string::npos) << run.err;
+}
+
 TEST(Boardcheck, FindsTheBoardAsTheGameDoes) {
     struct Case {
         std::vector<std::string> boardOptions;
@@ -264,6 +282,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"NegativeSeconds", {"--seconds", "-3"}, "usage: boardcheck"},
         BadOption{"SecondsNotANumber", {"--seconds", "ten"}, "usage: boardcheck"},
         BadOption{"SecondsMissing", {"--seconds"}, "usage: boardcheck"},
+        BadOption{
+            "SecondsForEver", {"--seconds", "inf"}, "--seconds: not a positive number of seconds"},
+        BadOption{"SecondsNotANumberAtAll",
+                  {"--seconds", "nan"},
+                  "--seconds: not a positive number of seconds"},
         BadOption{"UnknownOption", {"--frobnicate"}, "usage: boardcheck"},
         BadOption{"UnwritableCsv",
                   {"--csv", "/nonexistent/dir/capture.csv"},
