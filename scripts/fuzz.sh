@@ -6,9 +6,11 @@
 #   bash scripts/fuzz.sh 3600     # a longer run: 1 h per target
 #
 # The corpus grows in build-quality/fuzz-corpus/<target> and is kept between
-# runs; the seeds are written afresh every time. A crash, a read past the
-# input or a broken property stops the run with the failing input saved as
-# build-quality/fuzz-artifacts/<target>/crash-*, and the script fails.
+# runs; the seeds are written afresh every time. The targets run side by
+# side, one per core. A crash, a read past the input or a broken property
+# stops that target with the failing input saved as
+# build-quality/fuzz-artifacts/<target>/crash-*, and the script fails once
+# the others are done.
 # Replay one:  build-quality/fuzz/<target> <that file>
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -81,7 +83,29 @@ seed_capture_replay_fuzzer() {
 
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+# The targets run side by side, as many at a time as there are cores, each
+# for its own time on a core of its own (libFuzzer uses one).
+declare -A running=()  # pid -> target
+failed=()
+finish_one() {
+  local pid status=0
+  wait -n -p pid "${!running[@]}" || status=$?
+  local fuzzer=${running[$pid]}
+  unset "running[$pid]"
+  if [ "$status" -eq 0 ]; then
+    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)|DONE' "$build/fuzz-$fuzzer.log" || true
+    echo "fuzz: $fuzzer passed"
+  else
+    tail -n 60 "$build/fuzz-$fuzzer.log"
+    echo "fuzz: $fuzzer FAILED (input saved in $build/fuzz-artifacts/$fuzzer)"
+    failed+=("$fuzzer")
+  fi
+}
+
+slots=$(nproc)
 for fuzzer in "${fuzzers[@]}"; do
+  [ ${#running[@]} -lt "$slots" ] || finish_one
   corpus=$build/fuzz-corpus/$fuzzer
   artifacts=$build/fuzz-artifacts/$fuzzer
   mkdir -p "$corpus" "$artifacts"
@@ -93,11 +117,13 @@ for fuzzer in "${fuzzers[@]}"; do
   [ -f "$root/fuzz/${fuzzer%_fuzzer}.dict" ] && dict=(-dict="$root/fuzz/${fuzzer%_fuzzer}.dict")
   "$build/fuzz/$fuzzer" "$corpus" "${dict[@]}" \
     -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
-    -artifact_prefix="$artifacts/" -print_final_stats=1 2>"$build/fuzz-$fuzzer.log" || {
-      tail -n 60 "$build/fuzz-$fuzzer.log"
-      echo "fuzz: $fuzzer FAILED (input saved in $artifacts)"
-      exit 1
-    }
-  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)|DONE' "$build/fuzz-$fuzzer.log" || true
-  echo "fuzz: $fuzzer passed"
+    -artifact_prefix="$artifacts/" -print_final_stats=1 2>"$build/fuzz-$fuzzer.log" &
+  running[$!]=$fuzzer
 done
+while [ ${#running[@]} -gt 0 ]; do
+  finish_one
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz: FAILED: ${failed[*]}"
+  exit 1
+fi
