@@ -1,5 +1,6 @@
 #include "answer_shaper.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace boardemu {
@@ -26,14 +27,22 @@ void AnswerShaper::faultsChanged(const Faults& before, const Faults& after, Cloc
     if (!sameAngles(before.drift, after.drift)) driftSince_ = now;
 }
 
-void AnswerShaper::setScript(std::deque<ScriptedAnswer> script) { script_ = std::move(script); }
+void AnswerShaper::setScript(std::deque<ScriptedAnswer> script) {
+    script_ = std::move(script);
+    scriptStart_.reset();
+}
 
-AnswerPlan AnswerShaper::plan(const Faults& faults) {
+AnswerPlan AnswerShaper::plan(const Faults& faults, Clock::time_point now) {
     ++requests_;
     if (!script_.empty()) {
         const ScriptedAnswer next = script_.front();
         script_.pop_front();
-        return AnswerPlan{next.mode, next.shortLength, next.delay, next.record};
+        AnswerPlan plan{next.mode, next.shortLength, next.delay, next.record};
+        if (!scriptStart_) scriptStart_ = now + next.delay - next.at;
+        const auto early =
+            std::chrono::ceil<std::chrono::milliseconds>(*scriptStart_ + next.at - now);
+        plan.delay = std::max(plan.delay, early);
+        return plan;
     }
     AnswerPlan plan{faults.answer, faults.shortLength, faults.answerDelay, std::nullopt};
     if (faults.glitchEvery > 0 && requests_ % faults.glitchEvery == 0) {

@@ -37,8 +37,8 @@ public:
     // Replaces the script; the next record requests consume it in order.
     void setScript(std::deque<ScriptedAnswer> script);
 
-    // The plan for the next record request (counts it).
-    AnswerPlan plan(const Faults& faults);
+    // The plan for the next record request, submitted at `now` (counts it).
+    AnswerPlan plan(const Faults& faults, Clock::time_point now);
 
     // The record answered at `now`: `record` with noise, drift and bounce.
     Record shape(const Record& record, const Faults& faults, Clock::time_point now);
@@ -60,6 +60,7 @@ private:
     Clock::time_point driftSince_;
     std::uint64_t requests_ = 0;
     std::deque<ScriptedAnswer> script_;
+    std::optional<Clock::time_point> scriptStart_;  // when its first answer was due
     FlagChange shotChange_;
     FlagChange fireChange_;
 };

@@ -214,7 +214,7 @@ Faults PluggedDevice::currentFaults() const {
 std::optional<AnswerPlan> PluggedDevice::planRecordAnswer(const SetupPacket& setup) {
     if (!config_->answersRecord || !isRecordRequest(setup)) return std::nullopt;
     std::lock_guard lock(config_->mutex);
-    return config_->shaper.plan(config_->faults);
+    return config_->shaper.plan(config_->faults, Clock::now());
 }
 
 bool PluggedDevice::driverBound(const Faults& faults) const {

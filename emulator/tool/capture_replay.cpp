@@ -46,11 +46,12 @@ std::string parseRow(const std::vector<std::string>& f, double& lastTime,
     double time = 0;
     double bytes = 0;
     double latency = 0;
-    if (!number(f[0], time) || time < lastTime) return "bad time " + f[0];
+    if (!number(f[0], time) || time < lastTime || time > 1e7) return "bad time " + f[0];
     if (!number(f[2], bytes) || bytes < 0 || bytes > 26 || bytes != std::floor(bytes))
         return "bad bytes " + f[2];
     if (!number(f[3], latency) || latency < 0 || latency > 3600000) return "bad latency " + f[3];
     lastTime = time;
+    answer.at = std::chrono::microseconds(static_cast<long long>(std::llround(time * 1e6)));
     const std::string& outcome = f[1];
     const bool reading =
         !f[4].empty() || !f[5].empty() || !f[6].empty() || !f[7].empty() || !f[8].empty();

@@ -18,6 +18,7 @@ namespace boardsim {
 //   stall, error -> a stall
 //   rejected -> a garbled record
 //   gone     -> the end of the capture
+// and none earlier than its `time_s` after the first (ScriptedAnswer::at).
 // A malformed file answers nothing and sets `error` to "PATH:LINE: reason".
 std::optional<std::vector<boardemu::ScriptedAnswer>> loadCapture(const std::string& path,
                                                                  std::string& error);

@@ -172,4 +172,20 @@ TEST_F(BoardSensor, AScriptAnswersRequestsInOrderThenTheRecordTakesOver) {
     EXPECT_EQ(read().yaw, 9.0);
 }
 
+TEST_F(BoardSensor, AScriptKeepsItsOwnPaceForAProgramThatAsksFaster) {
+    const auto record = boardemu::formatRecord(1, 2, 3, false, false);
+    std::vector<boardemu::ScriptedAnswer> script(3);
+    for (int i = 0; i < 3; ++i) {
+        script[static_cast<std::size_t>(i)].record = record;
+        script[static_cast<std::size_t>(i)].at = std::chrono::milliseconds(100 * i);
+    }
+    ASSERT_TRUE(testbed.setAnswerScript(board, script));
+    read();
+    const auto first = std::chrono::steady_clock::now();
+    read();
+    read();
+    EXPECT_GE(std::chrono::steady_clock::now() - first,
+              195ms);  // the third is due 200 ms after the first
+}
+
 }  // namespace

@@ -84,6 +84,10 @@ struct ScriptedAnswer {
     std::size_t shortLength = 0;            // for AnswerMode::Short
     std::chrono::milliseconds delay{0};     // how late it comes
     Record record = centredRecord();
+    // When it is due, counted from the first answer of the script: an
+    // answer is never made earlier, so that a program asking faster than
+    // the script's board was asked gets the script's pace.
+    std::chrono::microseconds at{0};
 };
 
 // One emulated USB device. The defaults describe the board on bus 1 behind
