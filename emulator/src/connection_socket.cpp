@@ -22,19 +22,21 @@ bool peerClosed(int fd) {
 bool acceptedOn(int fd, const std::string& path) {
     int listening = 0;
     socklen_t size = sizeof listening;
-    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || listening) return false;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || listening)
+        return false;
     sockaddr_un address{};
     socklen_t length = sizeof address;
     if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return false;
     if (address.sun_family != AF_UNIX || length <= offsetof(sockaddr_un, sun_path)) return false;
-    const std::size_t pathLength = strnlen(address.sun_path, length - offsetof(sockaddr_un, sun_path));
+    const std::size_t pathLength =
+        strnlen(address.sun_path, length - offsetof(sockaddr_un, sun_path));
     return path.compare(0, std::string::npos, address.sun_path, pathLength) == 0;
 }
 
 }  // namespace
 
-std::optional<ConnectionSocket> ConnectionSocket::findNew(const std::string& listenerPath,
-                                                          const std::vector<ConnectionSocket>& taken) {
+std::optional<ConnectionSocket> ConnectionSocket::findNew(
+    const std::string& listenerPath, const std::vector<ConnectionSocket>& taken) {
     DIR* descriptors = opendir("/proc/self/fd");
     if (!descriptors) return std::nullopt;
     std::optional<ConnectionSocket> found;
@@ -48,8 +50,9 @@ std::optional<ConnectionSocket> ConnectionSocket::findNew(const std::string& lis
         struct stat info {};
         if (fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
         const ConnectionSocket candidate(fd, info.st_ino);
-        if (std::any_of(taken.begin(), taken.end(),
-                        [&](const ConnectionSocket& t) { return t.fd_ == fd && t.inode_ == info.st_ino; }))
+        if (std::any_of(taken.begin(), taken.end(), [&](const ConnectionSocket& t) {
+                return t.fd_ == fd && t.inode_ == info.st_ino;
+            }))
             continue;
         if (!acceptedOn(fd, listenerPath) || peerClosed(fd)) continue;
         found = candidate;
