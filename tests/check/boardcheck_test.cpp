@@ -166,7 +166,9 @@ TEST(Boardcheck, CapturesOneCsvRowPerRequestAndPlotsTheRun) {
     EXPECT_EQ(count, summary["requests"].get<std::size_t>());
     EXPECT_EQ(stalls, summary["figures"]["stalls"]["count"].get<std::size_t>());
     EXPECT_GT(stalls, 0u);
-    EXPECT_LE(lastTime, summary["seconds"].get<double>());
+    // The capture writes times to the microsecond, rounded: the last one may
+    // stand up to half a microsecond above the run's length.
+    EXPECT_LE(lastTime, summary["seconds"].get<double>() + 0.5e-6);
 
     process::ChildOptions lint;
     lint.argv = {"xmllint", "--noout", svg};
