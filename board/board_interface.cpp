@@ -9,6 +9,7 @@ InterfacePreparation prepareBoardInterface(libusb_device_handle* handle) {
         libusb_kernel_driver_active(handle, kBoardInterface) == 0) {
         return InterfacePreparation::NoDetachNeeded;
     }
-    return libusb_detach_kernel_driver(handle, kBoardInterface) == 0 ? InterfacePreparation::Detached
-                                                                      : InterfacePreparation::DetachFailed;
+    return libusb_detach_kernel_driver(handle, kBoardInterface) == 0
+               ? InterfacePreparation::Detached
+               : InterfacePreparation::DetachFailed;
 }

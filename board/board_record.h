@@ -10,9 +10,9 @@
 inline constexpr std::size_t kBoardRecordLength = 26;
 
 struct BoardReading {
-    double yaw = 0.0;    // degrees; horizontal aim
-    double pitch = 0.0;  // degrees; vertical aim
-    double roll = 0.0;   // degrees; parsed, unused by the game
+    double yaw = 0.0;          // degrees; horizontal aim
+    double pitch = 0.0;        // degrees; vertical aim
+    double roll = 0.0;         // degrees; parsed, unused by the game
     bool shotEnabled = false;  // byte 24
     bool firePressed = false;  // byte 25, the fire button
 };

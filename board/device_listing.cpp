@@ -29,8 +29,7 @@ bool printDeviceLines(libusb_device* const* list) {
         const std::size_t portCount = count > 0 ? static_cast<std::size_t>(count) : 0;
         std::fputs(formatDeviceLine(descriptor.idVendor, descriptor.idProduct,
                                     libusb_get_bus_number(device),
-                                    libusb_get_device_address(device),
-                                    std::span(ports, portCount))
+                                    libusb_get_device_address(device), std::span(ports, portCount))
                        .c_str(),
                    stdout);
     }

@@ -38,9 +38,9 @@ KestovaUsbDevice::~KestovaUsbDevice() { close(); }
 void KestovaUsbDevice::poll(std::uint8_t* buffer) {
     // A started reader owns the handle, and may close it, until it is joined.
     if (readerStarted || handle == nullptr) return;
-    const int result = libusb_control_transfer(handle, kBoardRequestType, kBoardRequest, 0, 0,
-                                               buffer, static_cast<std::uint16_t>(recordLength),
-                                               kBoardRequestTimeoutMs);
+    const int result =
+        libusb_control_transfer(handle, kBoardRequestType, kBoardRequest, 0, 0, buffer,
+                                static_cast<std::uint16_t>(recordLength), kBoardRequestTimeoutMs);
     if (result == LIBUSB_ERROR_NO_DEVICE || result == LIBUSB_ERROR_OTHER) {
         reportDisconnect();
         close();

@@ -124,7 +124,7 @@ private:
     int recordLength = 26;
     int openResult = 0;
     std::string busLocation;
-    bool recordPublished = false;           // guarded by bufferMutex
+    bool recordPublished = false;            // guarded by bufferMutex
     std::atomic<bool> readerStarted{false};  // from startReader until joined
     ReaderRequestObserver requestObserver;   // set while no reader runs
 };

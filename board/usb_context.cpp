@@ -14,7 +14,8 @@ UsbContext::UsbContext() : context(makeContext()) {
 
 UsbContext::~UsbContext() = default;
 
-bool UsbContext::findBoard(std::unique_ptr<KestovaUsbDevice>& board, OpenFailureReport openFailure) {
+bool UsbContext::findBoard(std::unique_ptr<KestovaUsbDevice>& board,
+                           OpenFailureReport openFailure) {
     openError = 0;
     // Empty when there is no context or the enumeration failed: no board.
     const DeviceListOwner devices = deviceListOf(context.get());
@@ -22,14 +23,12 @@ bool UsbContext::findBoard(std::unique_ptr<KestovaUsbDevice>& board, OpenFailure
 
     libusb_device* device = nullptr;
     switch (findFirstBoard(devices.get(), &device)) {
-        case BoardSearch::Found:
-            break;
+        case BoardSearch::Found: break;
         case BoardSearch::UnreadableDescriptor:
             std::fputs("failed to get device descriptor\n", stdout);
             std::fflush(stdout);
             return false;
-        case BoardSearch::NotFound:
-            return false;
+        case BoardSearch::NotFound: return false;
     }
 
     // Constructed while the list still holds its reference to the device.

@@ -43,13 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool answersRecord = data[10] & 1;
     boardemu::Record record;
     record.fill(' ');
-    std::copy_n(data + kHeaderLength, std::min(size - kHeaderLength, record.size()), record.begin());
+    std::copy_n(data + kHeaderLength, std::min(size - kHeaderLength, record.size()),
+                record.begin());
 
     const boardemu::UrbOutcome outcome =
         boardemu::answerControlRequest(setup, answersRecord, record, mode, shortLength);
 
-    const bool vendorRequest = setup.requestType == 0xc0 && setup.request == 123 &&
-                               setup.value == 0 && setup.index == 0;
+    const bool vendorRequest =
+        setup.requestType == 0xc0 && setup.request == 123 && setup.value == 0 && setup.index == 0;
     if (outcome.status != 0) {
         require(outcome.status == -EPIPE, "a failed answer is a stall");
         require(outcome.data.empty(), "a stall carries no data");

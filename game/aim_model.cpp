@@ -55,8 +55,8 @@ double AimModel::pitchAt(double y) const {
 }
 
 std::int32_t truncateToInt32(double value) {
-    constexpr double kBeyondMax = 2147483648.0;   // 2^31
-    constexpr double kBelowMin = -2147483649.0;   // -2^31 - 1
+    constexpr double kBeyondMax = 2147483648.0;  // 2^31
+    constexpr double kBelowMin = -2147483649.0;  // -2^31 - 1
     if (std::isnan(value)) return 0;
     if (value >= kBeyondMax) return std::numeric_limits<std::int32_t>::max();
     if (value <= kBelowMin) return std::numeric_limits<std::int32_t>::min();

@@ -32,21 +32,18 @@ constexpr double kPreviewSeconds = 3.0;
 const char* misfireNotice(const FittedAimState& fitted) {
     if (fitted.fitFailed) return "THE AIM DID NOT FIT: SHOOT 5 TARGETS AGAIN!";
     switch (fitted.misfire) {
-        case Misfire::WrongSide:
-            return "WRONG SIDE OF THE CENTRE: SHOOT THIS TARGET AGAIN!";
-        case Misfire::TooClose:
-            return "TOO CLOSE TO THE CENTRE: SHOOT THIS TARGET AGAIN!";
+        case Misfire::WrongSide: return "WRONG SIDE OF THE CENTRE: SHOOT THIS TARGET AGAIN!";
+        case Misfire::TooClose: return "TOO CLOSE TO THE CENTRE: SHOOT THIS TARGET AGAIN!";
         case Misfire::OffTarget:
-        case Misfire::Disagrees:
-            return "THAT SHOT MISSED THE TARGET: SHOOT IT AGAIN!";
-        case Misfire::None:
-            break;
+        case Misfire::Disagrees: return "THAT SHOT MISSED THE TARGET: SHOOT IT AGAIN!";
+        case Misfire::None: break;
     }
     return nullptr;
 }
 
 const char* firstStepText(const GameState& state) {
-    if (state.options.fittedAim && !state.fitted.takeAllFive) return "SHOOT THE TARGET TO CENTRE YOUR AIM!";
+    if (state.options.fittedAim && !state.fitted.takeAllFive)
+        return "SHOOT THE TARGET TO CENTRE YOUR AIM!";
     return "SHOOT 5 TARGETS TO CALIBRATION!";
 }
 
@@ -59,8 +56,8 @@ void drawStep(int step, Target& stepTarget, const GameState& state) {
     }
     if (state.options.fittedAim && step < kPromptStep) {
         if (const char* notice = misfireNotice(state.fitted)) {
-            al_draw_text(state.smallFont.get(), al_map_rgb(255, 0, 0), kMisfireNoticeText.x, kMisfireNoticeText.y,
-                         ALLEGRO_ALIGN_CENTRE, notice);
+            al_draw_text(state.smallFont.get(), al_map_rgb(255, 0, 0), kMisfireNoticeText.x,
+                         kMisfireNoticeText.y, ALLEGRO_ALIGN_CENTRE, notice);
         }
     }
     if (step == 0) {
@@ -155,7 +152,8 @@ void calibrationScene() {
     if (endRequested()) return;
 
     if (step < kPromptStep) {
-        state.calibrationStep = state.options.fittedAim ? nextFittedStep(state, step, pressed) : step + 1;
+        state.calibrationStep =
+            state.options.fittedAim ? nextFittedStep(state, step, pressed) : step + 1;
     } else {
         startMatch(state);
     }

@@ -5,7 +5,8 @@
 EndRequests::EndRequests(ALLEGRO_DISPLAY* display) : queue(al_create_event_queue()) {
     if (!queue) return;
     al_register_event_source(queue.get(), al_get_keyboard_event_source());
-    if (display != nullptr) al_register_event_source(queue.get(), al_get_display_event_source(display));
+    if (display != nullptr)
+        al_register_event_source(queue.get(), al_get_display_event_source(display));
 }
 
 bool EndRequests::endsTheGame(const ALLEGRO_EVENT& event) {

@@ -44,15 +44,17 @@ bool GameScreen::open() {
     }
     handle.reset(al_create_display(width, height));
     if (!handle) {
-        std::fputs("Cannot create display.\n"
-                   "The game needs a screen with a 1280 x 720 full-screen mode, "
-                   "or one that takes a full-screen window.\n",
-                   stdout);
+        std::fputs(
+            "Cannot create display.\n"
+            "The game needs a screen with a 1280 x 720 full-screen mode, "
+            "or one that takes a full-screen window.\n",
+            stdout);
         return false;
     }
     scaled = true;
-    std::printf("No 1280 x 720 full-screen mode: the game is scaled to a full-screen window of %d x %d.\n",
-                al_get_display_width(handle.get()), al_get_display_height(handle.get()));
+    std::printf(
+        "No 1280 x 720 full-screen mode: the game is scaled to a full-screen window of %d x %d.\n",
+        al_get_display_width(handle.get()), al_get_display_height(handle.get()));
     return true;
 }
 

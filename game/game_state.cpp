@@ -89,7 +89,8 @@ void waitForFireRelease() {
         if (readBoard() && !game().reading.firePressed) return;
         const auto spent = std::chrono::steady_clock::now() - pollStart;
         if (spent < kReleasePollPeriod) {
-            pauseUnlessEnded(std::chrono::duration_cast<std::chrono::milliseconds>(kReleasePollPeriod - spent));
+            pauseUnlessEnded(
+                std::chrono::duration_cast<std::chrono::milliseconds>(kReleasePollPeriod - spent));
         }
     }
 }

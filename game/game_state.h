@@ -33,24 +33,24 @@ struct GameState {
     GameState(const GameState&) = delete;
     GameState& operator=(const GameState&) = delete;
 
-    double matchEndTime = 60.0;  // game-clock seconds at which the match ends
-    bool needNewTarget = true;   // the play scene moves the target, then clears it
-    double gameClock = 0.0;      // timestamp of the last timer tick taken
-    std::int32_t calibrationStep = 0;         // 0..5; 0 outside calibration
-    std::unique_ptr<AimModel> aimModel;       // the current match's; set by calibration
-    std::unique_ptr<Crosshair> crosshair;     // made at start-up
-    std::unique_ptr<Target> target;           // the match's target, made at start-up
-    std::int32_t crosshairX = 0;  // crosshair sprite's top-left corner, window pixels
+    double matchEndTime = 60.0;            // game-clock seconds at which the match ends
+    bool needNewTarget = true;             // the play scene moves the target, then clears it
+    double gameClock = 0.0;                // timestamp of the last timer tick taken
+    std::int32_t calibrationStep = 0;      // 0..5; 0 outside calibration
+    std::unique_ptr<AimModel> aimModel;    // the current match's; set by calibration
+    std::unique_ptr<Crosshair> crosshair;  // made at start-up
+    std::unique_ptr<Target> target;        // the match's target, made at start-up
+    std::int32_t crosshairX = 0;           // crosshair sprite's top-left corner, window pixels
     std::int32_t crosshairY = 0;
     std::int32_t targetX = 0;  // match target's top-left corner, window pixels
     std::int32_t targetY = 0;
     std::int32_t hitCount = 0;
-    std::array<char, 16> timeText{};  // the play scene's label, at most 15 characters
-    std::unique_ptr<KestovaUsbDevice> board;  // present from start-up on; may be closed
-    FontHandle smallFont;                     // tahoma.ttf, kSmallFontSize
-    FontHandle largeFont;                     // tahoma.ttf, kLargeFontSize
+    std::array<char, 16> timeText{};              // the play scene's label, at most 15 characters
+    std::unique_ptr<KestovaUsbDevice> board;      // present from start-up on; may be closed
+    FontHandle smallFont;                         // tahoma.ttf, kSmallFontSize
+    FontHandle largeFont;                         // tahoma.ttf, kLargeFontSize
     std::array<std::uint8_t, 64> recordBuffer{};  // never cleared between polls
-    BoardReading reading;  // the last record the parser accepted
+    BoardReading reading;                         // the last record the parser accepted
     Scene currentScene = nullptr;
     double centreYaw = 0.0;  // taken at the middle calibration target
     double centrePitch = 0.0;
@@ -58,7 +58,7 @@ struct GameState {
 
     // What the player chose; the defaults leave everything above as it was.
     GameOptions options;
-    FittedAimState fitted;                   // with options.fittedAim only
+    FittedAimState fitted;                    // with options.fittedAim only
     std::optional<AngleSmoothing> smoothing;  // with options.smoothing only
 };
 

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const UserFiles files = userFiles();
     GameOptions options;
-    if (const std::optional<int> status = readGameOptions(argc, argv, files, options)) return *status;
+    if (const std::optional<int> status = readGameOptions(argc, argv, files, options))
+        return *status;
     return runGame(options, files);
 }

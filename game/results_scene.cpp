@@ -6,8 +6,8 @@
 #include <allegro5/allegro_font.h>
 
 #include "game_state.h"
-#include "screen_layout.h"
 #include "score_line.h"
+#include "screen_layout.h"
 
 void resultsScene() {
     GameState& state = game();

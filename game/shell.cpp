@@ -73,11 +73,8 @@ void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameScreen& screen, GameState& sta
             case ALLEGRO_EVENT_TIMER:
                 state.gameClock = takeTicksBehind(queuedTicks, event.timer.timestamp);
                 break;
-            case ALLEGRO_EVENT_DISPLAY_CLOSE:
-                running = false;
-                break;
-            default:
-                break;
+            case ALLEGRO_EVENT_DISPLAY_CLOSE: running = false; break;
+            default: break;
         }
         reconnection.update(al_get_time());
         drawFrame(screen, state, reconnection);
@@ -110,9 +107,9 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     state.options = options;
     if (options.fittedAim) prepareFittedAim(state, files);
     if (options.smoothing) {
-        state.smoothing.emplace(AngleSmoothing{
-            OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta),
-            OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta)});
+        state.smoothing.emplace(
+            AngleSmoothing{OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta),
+                           OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta)});
     }
 
     if (!al_init()) return fail("Cannot initialize Allegro5.\n");
@@ -143,7 +140,8 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     if (!state.smallFont || !state.largeFont) return fail("Cannot load font tahoma.ttf.\n");
 
     state.target = std::make_unique<Target>(kTargetSize, kTargetSize);
-    state.crosshair = std::make_unique<Crosshair>("crosshair_red.png", kCrosshairSize, kCrosshairSize);
+    state.crosshair =
+        std::make_unique<Crosshair>("crosshair_red.png", kCrosshairSize, kCrosshairSize);
     state.currentScene = calibrationScene;
 
     BoardReconnection reconnection(usb, state.board);

@@ -34,7 +34,8 @@ void GameObject::setPosition(float newX, float newY) {
     y = newY;
 }
 
-Crosshair::Crosshair(const char* path, int width, int height) : GameObject(0.0f, 0.0f, width, height) {
+Crosshair::Crosshair(const char* path, int width, int height)
+    : GameObject(0.0f, 0.0f, width, height) {
     image = loadImage(path, imageWidth, imageHeight);
     if (!image) std::printf("Cannot load Crosshair with path: %s\n", path);
 }

@@ -24,6 +24,7 @@ using EventQueueHandle =
     std::unique_ptr<ALLEGRO_EVENT_QUEUE, allegro_handles_detail::Destroyer<al_destroy_event_queue>>;
 using TimerHandle =
     std::unique_ptr<ALLEGRO_TIMER, allegro_handles_detail::Destroyer<al_destroy_timer>>;
-using FontHandle = std::unique_ptr<ALLEGRO_FONT, allegro_handles_detail::Destroyer<al_destroy_font>>;
+using FontHandle =
+    std::unique_ptr<ALLEGRO_FONT, allegro_handles_detail::Destroyer<al_destroy_font>>;
 using BitmapHandle =
     std::unique_ptr<ALLEGRO_BITMAP, allegro_handles_detail::Destroyer<al_destroy_bitmap>>;

@@ -104,8 +104,8 @@ int main() {
     }
 
     // Zeroed, so that a short first answer shows zeros beyond its end.
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow)
-                                                unsigned char[kTransferBufferSize]());
+    std::unique_ptr<unsigned char[]> buffer(
+        new (std::nothrow) unsigned char[kTransferBufferSize]());
     TransferOwner transfer(libusb_alloc_transfer(0));
     if (buffer == nullptr || transfer == nullptr) {
         std::printf("CANNOT ALLOCATE TRANSFER\n");
@@ -121,8 +121,7 @@ int main() {
     }
     // From here on every path reaches the join below.
 
-    libusb_fill_control_setup(buffer.get(), kBoardRequestType, kBoardRequest, 0, 0,
-                              kAnswerLength);
+    libusb_fill_control_setup(buffer.get(), kBoardRequestType, kBoardRequest, 0, 0, kAnswerLength);
     libusb_fill_control_transfer(transfer.get(), handle.get(), buffer.get(), onTransferComplete,
                                  nullptr, kBoardRequestTimeoutMs);
 

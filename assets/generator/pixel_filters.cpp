@@ -6,17 +6,16 @@
 
 namespace {
 
-constexpr int kChannels = 4; // R, G, B, A bytes in ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE
+constexpr int kChannels = 4;  // R, G, B, A bytes in ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE
 
-std::uint8_t* rowOf(ALLEGRO_LOCKED_REGION* region, int y)
-{
-    return static_cast<std::uint8_t*>(region->data) + static_cast<std::ptrdiff_t>(y) * region->pitch;
+std::uint8_t* rowOf(ALLEGRO_LOCKED_REGION* region, int y) {
+    return static_cast<std::uint8_t*>(region->data) +
+           static_cast<std::ptrdiff_t>(y) * region->pitch;
 }
 
-} // namespace
+}  // namespace
 
-BitmapHandle downsample(ALLEGRO_BITMAP* source, int factor)
-{
+BitmapHandle downsample(ALLEGRO_BITMAP* source, int factor) {
     const int width = al_get_bitmap_width(source) / factor;
     const int height = al_get_bitmap_height(source) / factor;
     BitmapHandle result = createTransparentMemoryBitmap(width, height);
@@ -48,8 +47,8 @@ BitmapHandle downsample(ALLEGRO_BITMAP* source, int factor)
                 }
             }
             for (int c = 0; c < kChannels; ++c) {
-                target[x * kChannels + c] =
-                    static_cast<std::uint8_t>((sum[static_cast<std::size_t>(c)] + samples / 2) / samples);
+                target[x * kChannels + c] = static_cast<std::uint8_t>(
+                    (sum[static_cast<std::size_t>(c)] + samples / 2) / samples);
             }
         }
     }
@@ -58,8 +57,7 @@ BitmapHandle downsample(ALLEGRO_BITMAP* source, int factor)
     return result;
 }
 
-bool unpremultiplyAlpha(ALLEGRO_BITMAP* bitmap)
-{
+bool unpremultiplyAlpha(ALLEGRO_BITMAP* bitmap) {
     ALLEGRO_LOCKED_REGION* region =
         al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READWRITE);
     if (region == nullptr) {
@@ -72,9 +70,9 @@ bool unpremultiplyAlpha(ALLEGRO_BITMAP* bitmap)
         for (int x = 0; x < width; ++x, pixel += kChannels) {
             const int alpha = pixel[3];
             for (int c = 0; c < 3; ++c) {
-                pixel[c] = alpha == 0
-                    ? 0
-                    : static_cast<std::uint8_t>(std::min(255, (pixel[c] * 255 + alpha / 2) / alpha));
+                pixel[c] = alpha == 0 ? 0
+                                      : static_cast<std::uint8_t>(
+                                            std::min(255, (pixel[c] * 255 + alpha / 2) / alpha));
             }
         }
     }

@@ -68,7 +68,8 @@ void idleWait(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, libusb_co
     Transfer pending;
     pending.resubmit = false;
     libusb_fill_control_setup(pending.buffer, 0xc0, 123, 0, 0, 26);
-    libusb_fill_control_transfer(pending.transfer, handle, pending.buffer, onComplete, &pending, 0);  // no time-out
+    libusb_fill_control_transfer(pending.transfer, handle, pending.buffer, onComplete, &pending,
+                                 0);  // no time-out
     libusb_submit_transfer(pending.transfer);
     const double process = processCpuSeconds();
     const double thread = threadCpuSeconds();
@@ -77,8 +78,9 @@ void idleWait(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, libusb_co
     const double wall = seconds(Clock::now() - start);
     const double processUsed = processCpuSeconds() - process;
     const double threadUsed = threadCpuSeconds() - thread;
-    std::printf("idle wait      : %.2f ms CPU in %.2f s (%.3f %% of a core), client thread alone %.2f ms\n",
-                processUsed * 1e3, wall, 100.0 * processUsed / wall, threadUsed * 1e3);
+    std::printf(
+        "idle wait      : %.2f ms CPU in %.2f s (%.3f %% of a core), client thread alone %.2f ms\n",
+        processUsed * 1e3, wall, 100.0 * processUsed / wall, threadUsed * 1e3);
     std::printf("                 goal: near 0 (a waiting client sleeps in poll)\n");
     libusb_cancel_transfer(pending.transfer);
     handleEventsFor(context, 100ms);
@@ -94,11 +96,14 @@ void synchronousPolls(libusb_device_handle* handle, Clock::duration span) {
         if (libusb_control_transfer(handle, 0xc0, 123, 0, 0, buffer, 26, 500) == 26) ++polls;
     }
     const double wall = seconds(Clock::now() - start);
-    std::printf("sync polls     : %.0f per s, %.3f ms per poll, %.1f us CPU per poll (both sides)\n", polls / wall,
-                1e3 * wall / static_cast<double>(polls), 1e6 * (processCpuSeconds() - cpu) / static_cast<double>(polls));
+    std::printf(
+        "sync polls     : %.0f per s, %.3f ms per poll, %.1f us CPU per poll (both sides)\n",
+        polls / wall, 1e3 * wall / static_cast<double>(polls),
+        1e6 * (processCpuSeconds() - cpu) / static_cast<double>(polls));
 }
 
-void asynchronousAnswers(libusb_context* context, libusb_device_handle* handle, Clock::duration span) {
+void asynchronousAnswers(libusb_context* context, libusb_device_handle* handle,
+                         Clock::duration span) {
     Transfer loop;
     libusb_fill_control_setup(loop.buffer, 0xc0, 123, 0, 0, 8);
     libusb_fill_control_transfer(loop.transfer, handle, loop.buffer, onComplete, &loop, 500);
@@ -114,8 +119,8 @@ void asynchronousAnswers(libusb_context* context, libusb_device_handle* handle, 
     handleEventsFor(context, 100ms);
 }
 
-void lateAnswers(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, libusb_device_handle* handle,
-                 Clock::duration span) {
+void lateAnswers(boardemu::UsbTestbed& testbed, boardemu::DeviceId board,
+                 libusb_device_handle* handle, Clock::duration span) {
     const auto delay = 10ms;
     testbed.updateFaults(board, [&](Faults& f) { f.answerDelay = delay; });
     std::vector<double> late;
@@ -127,8 +132,10 @@ void lateAnswers(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, libusb
             late.push_back(1e3 * seconds(Clock::now() - sent - delay));
     }
     std::sort(late.begin(), late.end());
-    std::printf("late answers   : delay %lld ms, came on top of it median %.3f ms, max %.3f ms (%zu polls)\n",
-                static_cast<long long>(delay.count()), late[late.size() / 2], late.back(), late.size());
+    std::printf(
+        "late answers   : delay %lld ms, came on top of it median %.3f ms, max %.3f ms (%zu "
+        "polls)\n",
+        static_cast<long long>(delay.count()), late[late.size() / 2], late.back(), late.size());
     testbed.updateFaults(board, [](Faults& f) { f.answerDelay = {}; });
 }
 
@@ -137,13 +144,15 @@ void lateAnswers(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, libusb
 int main(int argc, char** argv) {
     boardemu::UsbTestbed::reexecUnderPreload(argv);
     const double window = argc > 1 ? std::atof(argv[1]) : 2.0;
-    const auto span = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(window > 0 ? window : 2.0));
+    const auto span = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(window > 0 ? window : 2.0));
 
     boardemu::UsbTestbed testbed;
     const boardemu::DeviceId board = testbed.addBoard();
     libusb_context* context = nullptr;
     if (board == boardemu::kNoDevice || libusb_init(&context) != 0) {
-        std::fprintf(stderr, "emulator_benchmark: no emulated board: %s\n", testbed.error().c_str());
+        std::fprintf(stderr, "emulator_benchmark: no emulated board: %s\n",
+                     testbed.error().c_str());
         return 1;
     }
     libusb_device_handle* handle = libusb_open_device_with_vid_pid(context, 0x16c0, 0x05dc);

@@ -26,8 +26,9 @@ int main() {
     for (bool running = true; running;) {
         ALLEGRO_EVENT event;
         al_wait_for_event(queue, &event);
-        running = !(event.type == ALLEGRO_EVENT_DISPLAY_CLOSE ||
-                    (event.type == ALLEGRO_EVENT_KEY_DOWN && event.keyboard.keycode == ALLEGRO_KEY_ESCAPE));
+        running = !(
+            event.type == ALLEGRO_EVENT_DISPLAY_CLOSE ||
+            (event.type == ALLEGRO_EVENT_KEY_DOWN && event.keyboard.keycode == ALLEGRO_KEY_ESCAPE));
     }
     al_destroy_event_queue(queue);
     al_destroy_display(display);

@@ -30,7 +30,8 @@ class BoardPoller {
 public:
     BoardPoller() {
         if (libusb_init(&context_) != 0) context_ = nullptr;
-        if (context_ != nullptr) handle_ = libusb_open_device_with_vid_pid(context_, 0x16C0, 0x05DC);
+        if (context_ != nullptr)
+            handle_ = libusb_open_device_with_vid_pid(context_, 0x16C0, 0x05DC);
     }
     ~BoardPoller() {
         if (handle_ != nullptr) libusb_close(handle_);
@@ -89,8 +90,9 @@ int main(int argc, char** argv) {
     for (bool running = true; running;) {
         ALLEGRO_EVENT event;
         al_wait_for_event(queue, &event);
-        running = !(event.type == ALLEGRO_EVENT_DISPLAY_CLOSE ||
-                    (event.type == ALLEGRO_EVENT_KEY_DOWN && event.keyboard.keycode == ALLEGRO_KEY_ESCAPE));
+        running = !(
+            event.type == ALLEGRO_EVENT_DISPLAY_CLOSE ||
+            (event.type == ALLEGRO_EVENT_KEY_DOWN && event.keyboard.keycode == ALLEGRO_KEY_ESCAPE));
         if (event.type != ALLEGRO_EVENT_TIMER) continue;
         if (pollBoard) board.poll();
         al_clear_to_color(al_map_rgb(255, 255, 255));

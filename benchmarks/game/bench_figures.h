@@ -58,8 +58,9 @@ inline Spread spreadOf(std::vector<double> values) {
 // "123.4 ms (min 120.0, max 130.2 over 5 runs)"
 inline std::string millisecondsText(const Spread& spread, std::size_t runs) {
     char text[128];
-    std::snprintf(text, sizeof text, "%.1f ms (min %.1f, max %.1f over %zu run%s)", spread.median * 1e3,
-                  spread.smallest * 1e3, spread.largest * 1e3, runs, runs == 1 ? "" : "s");
+    std::snprintf(text, sizeof text, "%.1f ms (min %.1f, max %.1f over %zu run%s)",
+                  spread.median * 1e3, spread.smallest * 1e3, spread.largest * 1e3, runs,
+                  runs == 1 ? "" : "s");
     return text;
 }
 

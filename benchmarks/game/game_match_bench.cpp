@@ -25,8 +25,8 @@ std::size_t requestsBetween(GameRun& run, std::chrono::steady_clock::time_point 
                             std::chrono::steady_clock::time_point to) {
     std::size_t count = 0;
     for (const boardemu::Event& event : run.bus().events().snapshot()) {
-        if (event.kind == boardemu::EventKind::Request && event.device == run.board() && event.time >= from &&
-            event.time < to) {
+        if (event.kind == boardemu::EventKind::Request && event.device == run.board() &&
+            event.time >= from && event.time < to) {
             ++count;
         }
     }
@@ -49,7 +49,9 @@ std::optional<double> bareLoopCpuPerSecond(std::vector<std::string> arguments, S
     options.program = GAME_BENCH_BARE_PLAY_LOOP;
     options.arguments = std::move(arguments);
     GameRun bare(options);
-    if (!bare.started() || !bare.waitForScreen([](const screen::RgbImage& shot) { return findTarget(shot).has_value(); })) {
+    if (!bare.started() || !bare.waitForScreen([](const screen::RgbImage& shot) {
+            return findTarget(shot).has_value();
+        })) {
         return std::nullopt;
     }
     std::this_thread::sleep_for(2s);
@@ -88,8 +90,10 @@ int main(int argc, char** argv) {
         std::printf("match length: not measured (--quick)\n");
     } else if (const std::optional<screen::RgbImage> results = waitForResults(run)) {
         const double length = secondsBetween(matchStart, run.lastShotTime());
-        std::printf("match length, first match frame to first results frame: %.3f s (goal: 60.000 +- %.3f)\n",
-                    length, kFrame);
+        std::printf(
+            "match length, first match frame to first results frame: %.3f s (goal: 60.000 +- "
+            "%.3f)\n",
+            length, kFrame);
     } else {
         std::printf("match length: no results screen within 90 s\n");
         return 1;
@@ -103,12 +107,16 @@ int main(int argc, char** argv) {
         std::printf("CPU per second of play: not measured\n");
         return 1;
     }
-    std::printf("CPU per second of play, gallery:                           %.1f ms\n", *gameCpu * 1e3);
-    std::printf("CPU per second of play, bare Allegro play loop:            %.1f ms\n", *bareCpu * 1e3);
-    std::printf("CPU per second of play, the same with a board poll a frame: %.1f ms\n", *pollingCpu * 1e3);
+    std::printf("CPU per second of play, gallery:                           %.1f ms\n",
+                *gameCpu * 1e3);
+    std::printf("CPU per second of play, bare Allegro play loop:            %.1f ms\n",
+                *bareCpu * 1e3);
+    std::printf("CPU per second of play, the same with a board poll a frame: %.1f ms\n",
+                *pollingCpu * 1e3);
     std::printf("  ratio to the bare loop %.2f (goal: at most 1.20); to the polling loop %.2f\n",
                 *gameCpu / *bareCpu, *gameCpu / *pollingCpu);
-    std::printf("  (the emulated board's polls go through the umockdev preload, which costs\n"
-                "  more than a real board's would)\n");
+    std::printf(
+        "  (the emulated board's polls go through the umockdev preload, which costs\n"
+        "  more than a real board's would)\n");
     return 0;
 }

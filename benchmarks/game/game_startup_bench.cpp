@@ -49,12 +49,15 @@ std::optional<double> escapeToExit(int calibrateSeconds) {
 
 int main(int argc, char** argv) {
     const std::size_t runs = std::stoul(optionValue(argc, argv, "--runs").value_or("5"));
-    const int calibrateSeconds = std::stoi(optionValue(argc, argv, "--calibrate-seconds").value_or("30"));
+    const int calibrateSeconds =
+        std::stoi(optionValue(argc, argv, "--calibrate-seconds").value_or("30"));
 
     std::vector<double> game, bare;
     for (std::size_t run = 0; run < runs; ++run) {
-        if (const auto seconds = timeToFirstFrame({}, isFirstCalibrationScreen)) game.push_back(*seconds);
-        if (const auto seconds = timeToFirstFrame(GAME_BENCH_BARE_DISPLAY, isBareFrame)) bare.push_back(*seconds);
+        if (const auto seconds = timeToFirstFrame({}, isFirstCalibrationScreen))
+            game.push_back(*seconds);
+        if (const auto seconds = timeToFirstFrame(GAME_BENCH_BARE_DISPLAY, isBareFrame))
+            bare.push_back(*seconds);
     }
     if (game.empty() || bare.empty()) {
         std::printf("start to first frame: not measured (no first frame seen)\n");
@@ -62,19 +65,24 @@ int main(int argc, char** argv) {
     }
     const Spread gameSpread = spreadOf(game);
     const Spread bareSpread = spreadOf(bare);
-    std::printf("start to first frame, gallery:              %s\n", millisecondsText(gameSpread, game.size()).c_str());
-    std::printf("start to first frame, bare Allegro display: %s\n", millisecondsText(bareSpread, bare.size()).c_str());
-    std::printf("  gallery's own share: %.1f ms (finding the board, add-ons, fonts, sprites, the first\n"
-                "  calibration frame's 200 ms sleep)\n",
-                (gameSpread.median - bareSpread.median) * 1e3);
+    std::printf("start to first frame, gallery:              %s\n",
+                millisecondsText(gameSpread, game.size()).c_str());
+    std::printf("start to first frame, bare Allegro display: %s\n",
+                millisecondsText(bareSpread, bare.size()).c_str());
+    std::printf(
+        "  gallery's own share: %.1f ms (finding the board, add-ons, fonts, sprites, the first\n"
+        "  calibration frame's 200 ms sleep)\n",
+        (gameSpread.median - bareSpread.median) * 1e3);
 
     const std::optional<double> escape = escapeToExit(calibrateSeconds);
     if (!escape) {
         std::printf("Escape to exit: not measured\n");
         return 1;
     }
-    std::printf("Escape to exit after %d s of calibrating: %.1f ms\n", calibrateSeconds, *escape * 1e3);
-    std::printf("  goal: about one frame after the key (a calibration frame lasts at least 200 ms),\n"
-                "  not the minutes that the queued timer ticks would take one frame each\n");
+    std::printf("Escape to exit after %d s of calibrating: %.1f ms\n", calibrateSeconds,
+                *escape * 1e3);
+    std::printf(
+        "  goal: about one frame after the key (a calibration frame lasts at least 200 ms),\n"
+        "  not the minutes that the queued timer ticks would take one frame each\n");
     return 0;
 }

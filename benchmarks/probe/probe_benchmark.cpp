@@ -153,8 +153,8 @@ bool allocationsPerAnswer(const Program& program, double& perAnswer) {
         !countAllocations(program, 2 * kAllocationAnswers, longer)) {
         return false;
     }
-    perAnswer = (longer.allocations - shorter.allocations) /
-                (longer.submissions - shorter.submissions);
+    perAnswer =
+        (longer.allocations - shorter.allocations) / (longer.submissions - shorter.submissions);
     return true;
 }
 
@@ -170,9 +170,10 @@ int main(int argc, char** argv) {
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const std::chrono::duration<double> window(windowSeconds > 0 ? windowSeconds : 2.0);
 
-    std::printf("boardprobe against the emulated board: %d rounds of %.1f s each, "
-                "the bare loop and the probe taking turns\n\n",
-                rounds, window.count());
+    std::printf(
+        "boardprobe against the emulated board: %d rounds of %.1f s each, "
+        "the bare loop and the probe taking turns\n\n",
+        rounds, window.count());
     std::vector<double> rate[2];
     std::vector<double> cpu[2];
     const Program* programs[2] = {&kBareLoop, &kProbe};

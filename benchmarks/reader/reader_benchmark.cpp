@@ -50,12 +50,12 @@ double percentile(std::vector<double> values, double fraction) {
 }
 
 // Time stamps of the board's vendor requests between `from` and `to`.
-std::vector<Clock::time_point> requestTimes(const boardemu::UsbTestbed& testbed, Clock::time_point from,
-                                            Clock::time_point to) {
+std::vector<Clock::time_point> requestTimes(const boardemu::UsbTestbed& testbed,
+                                            Clock::time_point from, Clock::time_point to) {
     std::vector<Clock::time_point> times;
     for (const auto& event : testbed.events().snapshot())
-        if (event.kind == boardemu::EventKind::Request && event.setup.request == 123 && event.time >= from &&
-            event.time < to)
+        if (event.kind == boardemu::EventKind::Request && event.setup.request == 123 &&
+            event.time >= from && event.time < to)
             times.push_back(event.time);
     return times;
 }
@@ -111,10 +111,13 @@ void readerRequests(benchmark::State& state) {
     }
     const auto times = requestTimes(board.testbed, start, end);
     std::vector<double> gapsMs;
-    for (std::size_t i = 1; i < times.size(); ++i) gapsMs.push_back(Milliseconds(times[i] - times[i - 1]).count());
-    const auto shortGaps = std::count_if(gapsMs.begin(), gapsMs.end(), [](double g) { return g < kPauseMs; });
+    for (std::size_t i = 1; i < times.size(); ++i)
+        gapsMs.push_back(Milliseconds(times[i] - times[i - 1]).count());
+    const auto shortGaps =
+        std::count_if(gapsMs.begin(), gapsMs.end(), [](double g) { return g < kPauseMs; });
 
-    state.counters["requests_per_s"] = static_cast<double>(times.size()) * 1000.0 / Milliseconds(end - start).count();
+    state.counters["requests_per_s"] =
+        static_cast<double>(times.size()) * 1000.0 / Milliseconds(end - start).count();
     state.counters["bound_per_s"] = 1000.0 / (kPauseMs + transferMs);
     state.counters["gap_min_ms"] = percentile(gapsMs, 0.0);
     state.counters["gap_median_ms"] = percentile(gapsMs, 0.5);

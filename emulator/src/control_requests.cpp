@@ -9,7 +9,8 @@ namespace {
 
 std::vector<std::uint8_t> answerRecord(const SetupPacket& setup, const Record& record) {
     const std::size_t length = std::min<std::size_t>(setup.length, record.size());
-    return std::vector<std::uint8_t>(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(length));
+    return std::vector<std::uint8_t>(record.begin(),
+                                     record.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
 // The requests a board answers; a request matches on all four fields.
@@ -28,11 +29,14 @@ constexpr RequestRoute kBoardRequests[] = {
 }  // namespace
 
 bool isRecordRequest(const SetupPacket& setup) {
-    return setup.requestType == 0xc0 && setup.request == 123 && setup.value == 0 && setup.index == 0;
+    return setup.requestType == 0xc0 && setup.request == 123 && setup.value == 0 &&
+           setup.index == 0;
 }
 
 SetupPacket parseSetup(const std::uint8_t* bytes) {
-    auto word = [&](int at) { return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
+    auto word = [&](int at) {
+        return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+    };
     return SetupPacket{bytes[0], bytes[1], word(2), word(4), word(6)};
 }
 
@@ -40,17 +44,19 @@ UrbOutcome answerControlRequest(const SetupPacket& setup, bool answersRecord, co
                                 AnswerMode mode, std::size_t shortLength) {
     const RequestRoute* route = nullptr;
     if (answersRecord) {
-        auto found = std::find_if(std::begin(kBoardRequests), std::end(kBoardRequests), [&](const RequestRoute& r) {
-            return r.requestType == setup.requestType && r.request == setup.request && r.value == setup.value &&
-                   r.index == setup.index;
-        });
+        auto found = std::find_if(
+            std::begin(kBoardRequests), std::end(kBoardRequests), [&](const RequestRoute& r) {
+                return r.requestType == setup.requestType && r.request == setup.request &&
+                       r.value == setup.value && r.index == setup.index;
+            });
         if (found != std::end(kBoardRequests)) route = found;
     }
     if (!route || mode == AnswerMode::Stall) return UrbOutcome{-EPIPE, {}};
 
     UrbOutcome outcome{0, route->answer(setup, record)};
     if (mode == AnswerMode::Garbled && !outcome.data.empty()) outcome.data[0] = '?';
-    if (mode == AnswerMode::Short && outcome.data.size() > shortLength) outcome.data.resize(shortLength);
+    if (mode == AnswerMode::Short && outcome.data.size() > shortLength)
+        outcome.data.resize(shortLength);
     return outcome;
 }
 

@@ -7,18 +7,18 @@ namespace boardemu {
 
 const char* eventKindName(EventKind kind) {
     switch (kind) {
-    case EventKind::Plugged: return "plugged";
-    case EventKind::Unplugged: return "unplugged";
-    case EventKind::Opened: return "opened";
-    case EventKind::Claim: return "claim";
-    case EventKind::Release: return "release";
-    case EventKind::DriverQuery: return "driver-query";
-    case EventKind::Detach: return "detach";
-    case EventKind::Attach: return "attach";
-    case EventKind::Request: return "request";
-    case EventKind::Answer: return "answer";
-    case EventKind::Discard: return "discard";
-    case EventKind::DescriptorsLow: return "descriptors-low";
+        case EventKind::Plugged: return "plugged";
+        case EventKind::Unplugged: return "unplugged";
+        case EventKind::Opened: return "opened";
+        case EventKind::Claim: return "claim";
+        case EventKind::Release: return "release";
+        case EventKind::DriverQuery: return "driver-query";
+        case EventKind::Detach: return "detach";
+        case EventKind::Attach: return "attach";
+        case EventKind::Request: return "request";
+        case EventKind::Answer: return "answer";
+        case EventKind::Discard: return "discard";
+        case EventKind::DescriptorsLow: return "descriptors-low";
     }
     return "?";
 }
@@ -26,46 +26,49 @@ const char* eventKindName(EventKind kind) {
 std::string formatEvent(const Event& event, Clock::time_point origin) {
     const double seconds = std::chrono::duration<double>(event.time - origin).count();
     char head[96];
-    std::snprintf(head, sizeof head, "%.6f dev %d %s", seconds, event.device, eventKindName(event.kind));
+    std::snprintf(head, sizeof head, "%.6f dev %d %s", seconds, event.device,
+                  eventKindName(event.kind));
     std::string line = head;
     char part[96];
     switch (event.kind) {
-    case EventKind::Claim:
-    case EventKind::Release:
-    case EventKind::Detach:
-    case EventKind::Attach:
-    case EventKind::DriverQuery:
-        std::snprintf(part, sizeof part, " interface %d errno %d", event.interfaceNumber, event.error);
-        line += part;
-        if (!event.text.empty()) line += " driver " + event.text;
-        break;
-    case EventKind::Request:
-    case EventKind::Answer:
-    case EventKind::Discard:
-        std::snprintf(part, sizeof part, " urb %llu %02x %u %u %u %u",
-                      static_cast<unsigned long long>(event.urb), event.setup.requestType,
-                      event.setup.request, event.setup.value, event.setup.index, event.setup.length);
-        line += part;
-        if (event.kind == EventKind::Answer) {
-            std::snprintf(part, sizeof part, " status %d length %zu \"", event.status, event.data.size());
+        case EventKind::Claim:
+        case EventKind::Release:
+        case EventKind::Detach:
+        case EventKind::Attach:
+        case EventKind::DriverQuery:
+            std::snprintf(part, sizeof part, " interface %d errno %d", event.interfaceNumber,
+                          event.error);
             line += part;
-            for (std::uint8_t byte : event.data) {
-                if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\') {
-                    line += static_cast<char>(byte);
-                } else {
-                    std::snprintf(part, sizeof part, "\\x%02x", byte);
-                    line += part;
+            if (!event.text.empty()) line += " driver " + event.text;
+            break;
+        case EventKind::Request:
+        case EventKind::Answer:
+        case EventKind::Discard:
+            std::snprintf(part, sizeof part, " urb %llu %02x %u %u %u %u",
+                          static_cast<unsigned long long>(event.urb), event.setup.requestType,
+                          event.setup.request, event.setup.value, event.setup.index,
+                          event.setup.length);
+            line += part;
+            if (event.kind == EventKind::Answer) {
+                std::snprintf(part, sizeof part, " status %d length %zu \"", event.status,
+                              event.data.size());
+                line += part;
+                for (std::uint8_t byte : event.data) {
+                    if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\') {
+                        line += static_cast<char>(byte);
+                    } else {
+                        std::snprintf(part, sizeof part, "\\x%02x", byte);
+                        line += part;
+                    }
                 }
+                line += '"';
             }
-            line += '"';
-        }
-        break;
-    case EventKind::DescriptorsLow:
-        std::snprintf(part, sizeof part, " held %d of 50", event.count);
-        line += part;
-        break;
-    default:
-        break;
+            break;
+        case EventKind::DescriptorsLow:
+            std::snprintf(part, sizeof part, " held %d of 50", event.count);
+            line += part;
+            break;
+        default: break;
     }
     return line;
 }
@@ -88,9 +91,10 @@ std::vector<Event> EventLog::snapshot() const {
 
 std::size_t EventLog::count(EventKind kind, DeviceId device) const {
     std::lock_guard lock(mutex_);
-    return static_cast<std::size_t>(std::count_if(events_.begin(), events_.end(), [&](const Event& e) {
-        return e.kind == kind && (device == kNoDevice || e.device == device);
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(events_.begin(), events_.end(), [&](const Event& e) {
+            return e.kind == kind && (device == kNoDevice || e.device == device);
+        }));
 }
 
 void EventLog::clear() {
@@ -108,9 +112,10 @@ bool EventLog::waitForCount(EventKind kind, std::size_t n, std::chrono::millisec
                             DeviceId device) const {
     return waitUntil(
         [&](const std::vector<Event>& events) {
-            return static_cast<std::size_t>(std::count_if(events.begin(), events.end(), [&](const Event& e) {
-                       return e.kind == kind && (device == kNoDevice || e.device == device);
-                   })) >= n;
+            return static_cast<std::size_t>(
+                       std::count_if(events.begin(), events.end(), [&](const Event& e) {
+                           return e.kind == kind && (device == kNoDevice || e.device == device);
+                       })) >= n;
         },
         timeout);
 }

@@ -60,8 +60,8 @@ struct PluggedDevice::PendingUrb {
     AnswerMode mode = AnswerMode::Normal;
     std::size_t shortLength = 0;
     std::optional<Record> scripted;  // the record to answer instead of the device's
-    UrbOutcome outcome;       // fixed once it is ready
-    GSource* timer = nullptr;  // owned; a late answer still to come
+    UrbOutcome outcome;              // fixed once it is ready
+    GSource* timer = nullptr;        // owned; a late answer still to come
 };
 
 // One ioctl being answered: what it asks and the events it produces.
@@ -93,10 +93,13 @@ const PluggedDevice::IoctlRoute PluggedDevice::kRoutes[] = {
 };
 
 std::shared_ptr<PluggedDevice> PluggedDevice::create(std::shared_ptr<DeviceConfig> config,
-                                                     std::shared_ptr<EventLog> log, std::unique_ptr<PtyNode> pty,
-                                                     std::shared_ptr<PreloadSlots> slots, std::string socketPath) {
-    std::shared_ptr<PluggedDevice> device(new PluggedDevice(std::move(config), std::move(log), std::move(pty),
-                                                            std::move(slots), std::move(socketPath)));
+                                                     std::shared_ptr<EventLog> log,
+                                                     std::unique_ptr<PtyNode> pty,
+                                                     std::shared_ptr<PreloadSlots> slots,
+                                                     std::string socketPath) {
+    std::shared_ptr<PluggedDevice> device(new PluggedDevice(std::move(config), std::move(log),
+                                                            std::move(pty), std::move(slots),
+                                                            std::move(socketPath)));
     device->connectSignals();
     return device;
 }
@@ -122,12 +125,17 @@ const std::string& PluggedDevice::ptyPath() const { return ptyPath_; }
 
 void PluggedDevice::connectSignals() {
     handler_ = umockdev_ioctl_base_new();
-    auto hold = [this] { return static_cast<gpointer>(new std::shared_ptr<PluggedDevice>(shared_from_this())); };
-    auto drop = [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<PluggedDevice>*>(data); };
-    signalIds_.push_back(g_signal_connect_data(handler_, "handle-ioctl", G_CALLBACK(onIoctl), hold(), drop,
-                                               GConnectFlags(0)));
-    signalIds_.push_back(g_signal_connect_data(handler_, "client-connected", G_CALLBACK(onClientConnected),
+    auto hold = [this] {
+        return static_cast<gpointer>(new std::shared_ptr<PluggedDevice>(shared_from_this()));
+    };
+    auto drop = [](gpointer data, GClosure*) {
+        delete static_cast<std::shared_ptr<PluggedDevice>*>(data);
+    };
+    signalIds_.push_back(g_signal_connect_data(handler_, "handle-ioctl", G_CALLBACK(onIoctl),
                                                hold(), drop, GConnectFlags(0)));
+    signalIds_.push_back(g_signal_connect_data(handler_, "client-connected",
+                                               G_CALLBACK(onClientConnected), hold(), drop,
+                                               GConnectFlags(0)));
 }
 
 void PluggedDevice::unplug() {
@@ -183,8 +191,9 @@ void PluggedDevice::dispatch(IoctlCall& call) {
             call.firstOfClient = connecting_.erase(call.client) > 0;
             if (call.firstOfClient) clients_.insert(call.client);  // the reference moves along
         }
-        const IoctlRoute* route = std::find_if(std::begin(kRoutes), std::end(kRoutes),
-                                               [&](const IoctlRoute& r) { return r.request == request; });
+        const IoctlRoute* route =
+            std::find_if(std::begin(kRoutes), std::end(kRoutes),
+                         [&](const IoctlRoute& r) { return r.request == request; });
         if (released_) {
             call.error = ENODEV;
         } else if (route == std::end(kRoutes)) {
@@ -235,12 +244,9 @@ long PluggedDevice::claimInterface(IoctlCall& call) {
     if (!arg) return call.error = EFAULT, -1;
     unsigned interface;
     std::memcpy(&interface, arg->data, sizeof interface);
-    if (interface != 0)
-        call.error = ENOENT;
-    else if (currentFaults().claimRefused)
-        call.error = EBUSY;
-    else
-        claimed_.insert(interface);
+    if (interface != 0) call.error = ENOENT;
+    else if (currentFaults().claimRefused) call.error = EBUSY;
+    else claimed_.insert(interface);
     Event event = eventFor(EventKind::Claim);
     event.interfaceNumber = static_cast<int>(interface);
     event.error = call.error;
@@ -267,16 +273,11 @@ long PluggedDevice::getDriver(IoctlCall& call) {
     auto* query = reinterpret_cast<usbdevfs_getdriver*>(arg->data);
     const Faults faults = currentFaults();
     std::string driver;
-    if (faults.driverQueryFails)
-        call.error = EIO;
-    else if (query->interface != 0)
-        call.error = EINVAL;
-    else if (claimed_.count(query->interface))
-        driver = "usbfs";
-    else if (driverBound(faults))
-        driver = faults.kernelDriver;
-    else
-        call.error = ENODATA;
+    if (faults.driverQueryFails) call.error = EIO;
+    else if (query->interface != 0) call.error = EINVAL;
+    else if (claimed_.count(query->interface)) driver = "usbfs";
+    else if (driverBound(faults)) driver = faults.kernelDriver;
+    else call.error = ENODATA;
     if (!call.error) {
         std::memset(query->driver, 0, sizeof query->driver);
         driver.copy(query->driver, sizeof query->driver - 1);
@@ -298,20 +299,14 @@ long PluggedDevice::driverIoctl(IoctlCall& call) {
     Event event;
     if (command->ioctl_code == static_cast<int>(USBDEVFS_DISCONNECT)) {
         event = eventFor(EventKind::Detach);
-        if (command->ifno != 0)
-            call.error = EINVAL;
-        else if (faults.detachFails)
-            call.error = EPERM;
-        else if (!driverBound(faults))
-            call.error = ENODATA;
-        else
-            driverDetached_ = true;
+        if (command->ifno != 0) call.error = EINVAL;
+        else if (faults.detachFails) call.error = EPERM;
+        else if (!driverBound(faults)) call.error = ENODATA;
+        else driverDetached_ = true;
     } else if (command->ioctl_code == static_cast<int>(USBDEVFS_CONNECT)) {
         event = eventFor(EventKind::Attach);
-        if (command->ifno != 0)
-            call.error = EINVAL;
-        else if (claimed_.count(0))
-            call.error = EBUSY;
+        if (command->ifno != 0) call.error = EINVAL;
+        else if (claimed_.count(0)) call.error = EBUSY;
         else if (!faults.kernelDriver.empty()) {
             driverDetached_ = false;
             result = 1;  // a driver was bound
@@ -332,11 +327,11 @@ long PluggedDevice::disconnectClaim(IoctlCall& call) {
     const auto* request = reinterpret_cast<const usbdevfs_disconnect_claim*>(arg->data);
     const Faults faults = currentFaults();
     const std::string except(request->driver, strnlen(request->driver, sizeof request->driver));
-    const bool wantsDetach = driverBound(faults) &&
-                             !((request->flags & USBDEVFS_DISCONNECT_CLAIM_EXCEPT_DRIVER) &&
-                               except == faults.kernelDriver) &&
-                             !((request->flags & USBDEVFS_DISCONNECT_CLAIM_IF_DRIVER) &&
-                               except != faults.kernelDriver);
+    const bool wantsDetach =
+        driverBound(faults) &&
+        !((request->flags & USBDEVFS_DISCONNECT_CLAIM_EXCEPT_DRIVER) &&
+          except == faults.kernelDriver) &&
+        !((request->flags & USBDEVFS_DISCONNECT_CLAIM_IF_DRIVER) && except != faults.kernelDriver);
     if (request->interface != 0) {
         call.error = ENOENT;
     } else if (wantsDetach) {
@@ -362,7 +357,8 @@ long PluggedDevice::submitUrb(IoctlCall& call) {
     DataRef urbData = resolve(call.arg, 0, sizeof(usbdevfs_urb));
     if (!urbData) return call.error = EFAULT, -1;
     const auto* fields = reinterpret_cast<const usbdevfs_urb*>(urbData->data);
-    if (fields->type != USBDEVFS_URB_TYPE_CONTROL || fields->endpoint != 0 || fields->buffer_length < 8)
+    if (fields->type != USBDEVFS_URB_TYPE_CONTROL || fields->endpoint != 0 ||
+        fields->buffer_length < 8)
         return call.error = EINVAL, -1;
     DataRef buffer = resolve(urbData.get(), offsetof(usbdevfs_urb, buffer),
                              static_cast<std::size_t>(fields->buffer_length));
@@ -396,7 +392,8 @@ long PluggedDevice::submitUrb(IoctlCall& call) {
         // The answer comes from a timer on this (the worker) thread, so a
         // late device does not hold up the others.
         urb->timer = g_timeout_source_new(static_cast<guint>(delay.count()));
-        g_source_set_callback(urb->timer, onAnswerDue, new TimerTarget{weak_from_this(), urb->serial},
+        g_source_set_callback(urb->timer, onAnswerDue,
+                              new TimerTarget{weak_from_this(), urb->serial},
                               [](gpointer target) { delete static_cast<TimerTarget*>(target); });
         g_source_attach(urb->timer, workerContext_);
         inFlight_.push_back(std::move(urb));
@@ -414,7 +411,8 @@ void PluggedDevice::makeReady(std::unique_ptr<PendingUrb> urb) {
         if (config_->answersRecord && isRecordRequest(urb->setup))
             record = config_->shaper.shape(record, config_->faults, Clock::now());
     }
-    urb->outcome = answerControlRequest(urb->setup, config_->answersRecord, record, urb->mode, urb->shortLength);
+    urb->outcome = answerControlRequest(urb->setup, config_->answersRecord, record, urb->mode,
+                                        urb->shortLength);
     const std::size_t room = static_cast<std::size_t>(urb->fields()->buffer_length) - 8;
     if (urb->outcome.data.size() > room) urb->outcome.data.resize(room);
     ready_.push_back(std::move(urb));
@@ -429,7 +427,8 @@ gboolean PluggedDevice::onAnswerDue(gpointer target) {
 
 void PluggedDevice::answerDue(std::uint64_t serial) {
     std::lock_guard lock(mutex_);
-    auto found = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const auto& u) { return u->serial == serial; });
+    auto found = std::find_if(inFlight_.begin(), inFlight_.end(),
+                              [&](const auto& u) { return u->serial == serial; });
     if (found == inFlight_.end()) return;  // discarded or unplugged meanwhile
     std::unique_ptr<PendingUrb> urb = std::move(*found);
     inFlight_.erase(found);
@@ -439,7 +438,8 @@ void PluggedDevice::answerDue(std::uint64_t serial) {
 }
 
 long PluggedDevice::reapUrb(IoctlCall& call) {
-    auto found = std::find_if(ready_.begin(), ready_.end(), [&](const auto& u) { return u->client == call.client; });
+    auto found = std::find_if(ready_.begin(), ready_.end(),
+                              [&](const auto& u) { return u->client == call.client; });
     if (found == ready_.end()) return call.error = gone_ ? ENODEV : EAGAIN, -1;
 
     DataRef pointer = resolve(call.arg, 0, sizeof(void*));
@@ -492,7 +492,8 @@ long PluggedDevice::discardUrb(IoctlCall& call) {
 // The preload connects also for an open that failed, so a connection counts
 // as an open only once it sends its first ioctl (libusb asks for the
 // capabilities right after opening).
-void PluggedDevice::onClientConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self) {
+void PluggedDevice::onClientConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client,
+                                      gpointer self) {
     PluggedDevice& device = **static_cast<std::shared_ptr<PluggedDevice>*>(self);
     const std::optional<Event> slotsLow = device.watchSlot(client);
     {
@@ -502,7 +503,8 @@ void PluggedDevice::onClientConnected(UMockdevIoctlBase*, UMockdevIoctlClient* c
         device.connecting_.insert(static_cast<UMockdevIoctlClient*>(g_object_ref(client)));
         std::vector<ConnectionSocket> taken;
         for (const auto& known : device.sockets_) taken.push_back(known.second);
-        if (std::optional<ConnectionSocket> socket = ConnectionSocket::findNew(device.socketPath_, taken))
+        if (std::optional<ConnectionSocket> socket =
+                ConnectionSocket::findNew(device.socketPath_, taken))
             device.sockets_.emplace(client, *socket);
     }
     if (slotsLow) device.log_->append(*slotsLow);
@@ -528,9 +530,9 @@ void onConnectedChanged(UMockdevIoctlClient* client, GParamSpec*, gpointer data)
 
 std::optional<Event> PluggedDevice::watchSlot(UMockdevIoctlClient* client) {
     auto* watch = new SlotWatch{slots_};
-    g_signal_connect_data(client, "notify::connected", G_CALLBACK(onConnectedChanged), watch,
-                          [](gpointer data, GClosure*) { delete static_cast<SlotWatch*>(data); },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        client, "notify::connected", G_CALLBACK(onConnectedChanged), watch,
+        [](gpointer data, GClosure*) { delete static_cast<SlotWatch*>(data); }, GConnectFlags(0));
     const int held = ++slots_->held;
     if (!umockdev_ioctl_client_get_connected(client)) {
         onConnectedChanged(client, nullptr, watch);  // ended before it was watched
@@ -561,7 +563,9 @@ void PluggedDevice::dropClosedClients() {
                 ++it;
                 continue;
             }
-            auto ofClient = [&](const std::unique_ptr<PendingUrb>& u) { return u->client == client; };
+            auto ofClient = [&](const std::unique_ptr<PendingUrb>& u) {
+                return u->client == client;
+            };
             inFlight_.remove_if(ofClient);
             ready_.remove_if(ofClient);
             it = clients->erase(it);

@@ -13,10 +13,10 @@
 #include <set>
 #include <vector>
 
+#include "answer_shaper.h"
 #include "boardemu/device_setup.h"
 #include "boardemu/event_log.h"
 #include "boardemu/record.h"
-#include "answer_shaper.h"
 #include "connection_socket.h"
 #include "control_requests.h"
 #include "pty_node.h"
@@ -27,15 +27,18 @@ namespace boardemu {
 // (any thread) and the device's plugs (umockdev's worker thread).
 struct DeviceConfig {
     DeviceConfig(DeviceId id, bool answersRecord, const Record& record, const Faults& faults)
-        : id(id), answersRecord(answersRecord), record(record), faults(faults),
+        : id(id),
+          answersRecord(answersRecord),
+          record(record),
+          faults(faults),
           shaper(static_cast<unsigned>(id), Clock::now()) {}
 
     const DeviceId id;
     const bool answersRecord;  // has the board's IDs
     mutable std::mutex mutex;
-    Record record;         // guarded by mutex
-    Faults faults;         // guarded by mutex
-    AnswerShaper shaper;   // guarded by mutex
+    Record record;        // guarded by mutex
+    Faults faults;        // guarded by mutex
+    AnswerShaper shaper;  // guarded by mutex
 };
 
 // The umockdev preload of a program keeps the descriptors of the emulated
@@ -70,8 +73,10 @@ public:
     // `pty` is the node's pty; it must not be null. `socketPath` is where
     // umockdev listens for the node's ioctls.
     static std::shared_ptr<PluggedDevice> create(std::shared_ptr<DeviceConfig> config,
-                                                 std::shared_ptr<EventLog> log, std::unique_ptr<PtyNode> pty,
-                                                 std::shared_ptr<PreloadSlots> slots, std::string socketPath);
+                                                 std::shared_ptr<EventLog> log,
+                                                 std::unique_ptr<PtyNode> pty,
+                                                 std::shared_ptr<PreloadSlots> slots,
+                                                 std::string socketPath);
     ~PluggedDevice();
 
     PluggedDevice(const PluggedDevice&) = delete;
@@ -97,13 +102,15 @@ private:
     static const IoctlRoute kRoutes[];
 
     PluggedDevice(std::shared_ptr<DeviceConfig> config, std::shared_ptr<EventLog> log,
-                  std::unique_ptr<PtyNode> pty, std::shared_ptr<PreloadSlots> slots, std::string socketPath);
+                  std::unique_ptr<PtyNode> pty, std::shared_ptr<PreloadSlots> slots,
+                  std::string socketPath);
     // Counts the connection until it ends; answers the event to log, if any.
     std::optional<Event> watchSlot(UMockdevIoctlClient* client);
     void connectSignals();
 
     static gboolean onIoctl(UMockdevIoctlBase* base, UMockdevIoctlClient* client, gpointer self);
-    static void onClientConnected(UMockdevIoctlBase* base, UMockdevIoctlClient* client, gpointer self);
+    static void onClientConnected(UMockdevIoctlBase* base, UMockdevIoctlClient* client,
+                                  gpointer self);
     static gboolean onAnswerDue(gpointer target);
 
     void dispatch(IoctlCall& call);
@@ -117,7 +124,7 @@ private:
     long reapUrb(IoctlCall& call);
     long discardUrb(IoctlCall& call);
 
-    void dropClosedClients();  // callers hold mutex_; worker thread
+    void dropClosedClients();                              // callers hold mutex_; worker thread
     bool clientClosed(UMockdevIoctlClient* client) const;  // callers hold mutex_
     void answerDue(std::uint64_t serial);
     // Fixes the URB's outcome from the record and faults of now and queues it.
@@ -138,19 +145,19 @@ private:
     const std::string socketPath_;
 
     mutable std::mutex mutex_;
-    std::unique_ptr<PtyNode> pty_;                    // guarded by mutex_
-    GMainContext* workerContext_ = nullptr;           // owned reference; guarded by mutex_
-    UrbList inFlight_;                                // submitted, not yet answered; guarded by mutex_
-    UrbList ready_;                                   // answered, waiting to be reaped; guarded by mutex_
-    std::set<unsigned> claimed_;                      // guarded by mutex_
+    std::unique_ptr<PtyNode> pty_;           // guarded by mutex_
+    GMainContext* workerContext_ = nullptr;  // owned reference; guarded by mutex_
+    UrbList inFlight_;                       // submitted, not yet answered; guarded by mutex_
+    UrbList ready_;                          // answered, waiting to be reaped; guarded by mutex_
+    std::set<unsigned> claimed_;             // guarded by mutex_
     // Connections (owned references): not yet, and already sent an ioctl.
-    std::set<UMockdevIoctlClient*> connecting_;       // guarded by mutex_
-    std::set<UMockdevIoctlClient*> clients_;          // guarded by mutex_
+    std::set<UMockdevIoctlClient*> connecting_;  // guarded by mutex_
+    std::set<UMockdevIoctlClient*> clients_;     // guarded by mutex_
     // Their sockets, where one was found; guarded by mutex_.
     std::map<UMockdevIoctlClient*, ConnectionSocket> sockets_;
-    bool driverDetached_ = false;                     // guarded by mutex_
-    bool gone_ = false;                               // unplugged; guarded by mutex_
-    bool released_ = false;                           // guarded by mutex_
+    bool driverDetached_ = false;  // guarded by mutex_
+    bool gone_ = false;            // unplugged; guarded by mutex_
+    bool released_ = false;        // guarded by mutex_
 };
 
 }  // namespace boardemu

@@ -23,25 +23,26 @@ void putWord(std::vector<std::uint8_t>& bytes, std::uint16_t word) {
 // As sysfs gives them: little-endian, device descriptor first.
 std::vector<std::uint8_t> descriptors(const SysfsDevice& device) {
     std::vector<std::uint8_t> bytes{18, 1};
-    putWord(bytes, device.hub ? 0x0200 : 0x0110);            // bcdUSB
-    bytes.push_back(device.hub ? 0x09 : 0xff);                // bDeviceClass: hub / vendor
-    bytes.push_back(0);                                       // bDeviceSubClass
-    bytes.push_back(device.hub ? 1 : 0);                      // bDeviceProtocol
-    bytes.push_back(device.hub ? 64 : 8);                     // bMaxPacketSize0
+    putWord(bytes, device.hub ? 0x0200 : 0x0110);  // bcdUSB
+    bytes.push_back(device.hub ? 0x09 : 0xff);     // bDeviceClass: hub / vendor
+    bytes.push_back(0);                            // bDeviceSubClass
+    bytes.push_back(device.hub ? 1 : 0);           // bDeviceProtocol
+    bytes.push_back(device.hub ? 64 : 8);          // bMaxPacketSize0
     putWord(bytes, device.vendorId);
     putWord(bytes, device.productId);
-    putWord(bytes, 0x0100);                                   // bcdDevice
-    bytes.insert(bytes.end(), {0, 0, 0, 1});                  // no strings, one configuration
+    putWord(bytes, 0x0100);                   // bcdDevice
+    bytes.insert(bytes.end(), {0, 0, 0, 1});  // no strings, one configuration
 
     const std::uint16_t total = device.hub ? 25 : 18;
     bytes.insert(bytes.end(), {9, 2});
     putWord(bytes, total);
-    bytes.insert(bytes.end(), {1, 1, 0, 0x80, 50});           // 1 interface, value 1, 100 mA
+    bytes.insert(bytes.end(), {1, 1, 0, 0x80, 50});  // 1 interface, value 1, 100 mA
     if (device.hub) {
-        bytes.insert(bytes.end(), {9, 4, 0, 0, 1, 0x09, 0, 0, 0});   // hub interface, 1 endpoint
-        bytes.insert(bytes.end(), {7, 5, 0x81, 0x03, 1, 0, 12});     // interrupt IN status endpoint
+        bytes.insert(bytes.end(), {9, 4, 0, 0, 1, 0x09, 0, 0, 0});  // hub interface, 1 endpoint
+        bytes.insert(bytes.end(), {7, 5, 0x81, 0x03, 1, 0, 12});    // interrupt IN status endpoint
     } else {
-        bytes.insert(bytes.end(), {9, 4, 0, 0, 0, 0xff, 0, 0, 0});   // vendor interface, control only
+        bytes.insert(bytes.end(),
+                     {9, 4, 0, 0, 0, 0xff, 0, 0, 0});  // vendor interface, control only
     }
     return bytes;
 }

@@ -48,7 +48,7 @@ struct UsbTestbed::Impl {
         bool hub = false;
         std::shared_ptr<DeviceConfig> config;
         std::string sysfsPath;
-        std::uint8_t deviceNumber = 0;          // of the current or last plug
+        std::uint8_t deviceNumber = 0;           // of the current or last plug
         std::shared_ptr<PluggedDevice> plugged;  // null while unplugged
     };
 
@@ -71,7 +71,8 @@ struct UsbTestbed::Impl {
     Clock::time_point origin = Clock::now();
     std::shared_ptr<EventLog> log = std::make_shared<EventLog>();
     std::shared_ptr<PreloadSlots> preloadSlots = std::make_shared<PreloadSlots>();
-    std::vector<std::shared_ptr<PluggedDevice>> retired;  // earlier plugs, kept for their open connections
+    std::vector<std::shared_ptr<PluggedDevice>>
+        retired;  // earlier plugs, kept for their open connections
     // Per bus: where the search for a free device number starts, as Linux
     // does (round robin over 2..127, skipping the numbers in use).
     std::uint8_t nextNumber[256] = {};
@@ -106,7 +107,8 @@ const std::string& UsbTestbed::rootDir() const { return impl_->rootDir; }
 const std::string& UsbTestbed::error() const { return impl_->error; }
 
 UsbTestbed::Impl::Device* UsbTestbed::Impl::find(DeviceId id) {
-    auto found = std::find_if(devices.begin(), devices.end(), [&](const Device& d) { return d.id == id; });
+    auto found =
+        std::find_if(devices.begin(), devices.end(), [&](const Device& d) { return d.id == id; });
     return found == devices.end() ? nullptr : &*found;
 }
 
@@ -145,9 +147,11 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
         if (other.sysfsPath == device.sysfsPath)
             return fail("a device is already plugged in at " + device.sysfsPath);
         if (other.setup.busNumber == bus && other.deviceNumber == deviceNumber)
-            return fail("device number " + std::to_string(deviceNumber) + " is taken on bus " + std::to_string(bus));
+            return fail("device number " + std::to_string(deviceNumber) + " is taken on bus " +
+                        std::to_string(bus));
     }
-    if (deviceNumber == 0 || deviceNumber > 127) return fail("no free device number on bus " + std::to_string(bus));
+    if (deviceNumber == 0 || deviceNumber > 127)
+        return fail("no free device number on bus " + std::to_string(bus));
     // A number given by the caller moves the search on as if handed out here.
     if (deviceNumber >= nextNumber[bus]) nextNumber[bus] = numberAfter(deviceNumber);
 
@@ -162,8 +166,8 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
     if (!writeNode(nodeFile, device.setup.node, ptyPath)) return false;
 
     // umockdev listens for the node's ioctls at ROOT/ioctl/NODE.
-    std::shared_ptr<PluggedDevice> plugged =
-        PluggedDevice::create(device.config, log, std::move(pty), preloadSlots, rootDir + "/ioctl" + node);
+    std::shared_ptr<PluggedDevice> plugged = PluggedDevice::create(
+        device.config, log, std::move(pty), preloadSlots, rootDir + "/ioctl" + node);
     {
         // Before the sysfs entry, so that the node answers by the time a
         // program hears of the device.
@@ -177,8 +181,8 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
         }
     }
 
-    SysfsDevice description{DevicePlace{bus, device.setup.portPath}, deviceNumber, device.setup.vendorId,
-                            device.setup.productId, device.hub};
+    SysfsDevice description{DevicePlace{bus, device.setup.portPath}, deviceNumber,
+                            device.setup.vendorId, device.setup.productId, device.hub};
     GError* failure = nullptr;
     if (!umockdev_testbed_add_from_string(testbed, describeDevice(description).c_str(), &failure)) {
         std::string reason = failure ? failure->message : "unknown error";
@@ -202,27 +206,25 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
     return true;
 }
 
-bool UsbTestbed::Impl::writeNode(const std::string& nodeFile, NodeKind kind, const std::string& ptyPath) {
+bool UsbTestbed::Impl::writeNode(const std::string& nodeFile, NodeKind kind,
+                                 const std::string& ptyPath) {
     unlink(nodeFile.c_str());
     const char* target = nullptr;
     switch (kind) {
-    case NodeKind::Normal:
-        target = ptyPath.c_str();
-        break;
-    case NodeKind::AccessDenied:
-        // faccessat, not access: the preload redirects access("/sys/...") into the testbed.
-        if (faccessat(AT_FDCWD, kUnwritableFile, F_OK, 0) == 0) {
-            target = kUnwritableFile;
-        } else {
-            // Only refuses programs without root's rights.
-            FILE* file = std::fopen(nodeFile.c_str(), "w");
-            if (!file) return fail("cannot create " + nodeFile);
-            std::fclose(file);
-            chmod(nodeFile.c_str(), 0);
-        }
-        break;
-    case NodeKind::Missing:
-        break;
+        case NodeKind::Normal: target = ptyPath.c_str(); break;
+        case NodeKind::AccessDenied:
+            // faccessat, not access: the preload redirects access("/sys/...") into the testbed.
+            if (faccessat(AT_FDCWD, kUnwritableFile, F_OK, 0) == 0) {
+                target = kUnwritableFile;
+            } else {
+                // Only refuses programs without root's rights.
+                FILE* file = std::fopen(nodeFile.c_str(), "w");
+                if (!file) return fail("cannot create " + nodeFile);
+                std::fclose(file);
+                chmod(nodeFile.c_str(), 0);
+            }
+            break;
+        case NodeKind::Missing: break;
     }
     if (target && symlink(target, nodeFile.c_str()) != 0)
         return fail("cannot create " + nodeFile + ": " + std::strerror(errno));
@@ -249,7 +251,8 @@ void UsbTestbed::Impl::pullOut(Device& device) {
 }
 
 DeviceId UsbTestbed::Impl::add(const DeviceSetup& setup, bool hub) {
-    if (std::any_of(setup.portPath.begin(), setup.portPath.end(), [](std::uint8_t p) { return p == 0; })) {
+    if (std::any_of(setup.portPath.begin(), setup.portPath.end(),
+                    [](std::uint8_t p) { return p == 0; })) {
         fail("port numbers start at 1");
         return kNoDevice;
     }
@@ -258,14 +261,16 @@ DeviceId UsbTestbed::Impl::add(const DeviceSetup& setup, bool hub) {
     device.setup = setup;
     device.hub = hub;
     device.sysfsPath = sysfsPath(DevicePlace{setup.busNumber, setup.portPath});
-    const bool board = !hub && setup.vendorId == kBoardVendorId && setup.productId == kBoardProductId;
+    const bool board =
+        !hub && setup.vendorId == kBoardVendorId && setup.productId == kBoardProductId;
     device.config = std::make_shared<DeviceConfig>(device.id, board, setup.record, setup.faults);
     {
         std::lock_guard lock(mutex);
         devices.push_back(std::move(device));
     }
     Device& added = devices.back();
-    const std::uint8_t number = setup.deviceNumber ? setup.deviceNumber : nextDeviceNumber(setup.busNumber);
+    const std::uint8_t number =
+        setup.deviceNumber ? setup.deviceNumber : nextDeviceNumber(setup.busNumber);
     if (!plugIn(added, number)) {
         std::lock_guard lock(mutex);
         devices.pop_back();
@@ -297,7 +302,8 @@ bool UsbTestbed::unplug(DeviceId id) {
 bool UsbTestbed::plug(DeviceId id) {
     Impl::Device* device = impl_->find(id);
     if (!device) return impl_->fail("no device " + std::to_string(id));
-    if (device->plugged) return impl_->fail("device " + std::to_string(id) + " is plugged in already");
+    if (device->plugged)
+        return impl_->fail("device " + std::to_string(id) + " is plugged in already");
     return impl_->plugIn(*device, impl_->nextDeviceNumber(device->setup.busNumber));
 }
 
@@ -306,7 +312,8 @@ bool UsbTestbed::setNode(DeviceId id, NodeKind node) {
     if (!device) return impl_->fail("no device " + std::to_string(id));
     device->setup.node = node;
     if (!device->plugged) return true;
-    const std::string nodeFile = impl_->rootDir + nodePath(device->setup.busNumber, device->deviceNumber);
+    const std::string nodeFile =
+        impl_->rootDir + nodePath(device->setup.busNumber, device->deviceNumber);
     return impl_->writeNode(nodeFile, node, device->plugged->ptyPath());
 }
 
@@ -320,7 +327,9 @@ bool UsbTestbed::setRecord(DeviceId id, const Record& record) {
     return true;
 }
 
-bool UsbTestbed::setRecord(DeviceId id, const RecordFields& fields) { return setRecord(id, formatRecord(fields)); }
+bool UsbTestbed::setRecord(DeviceId id, const RecordFields& fields) {
+    return setRecord(id, formatRecord(fields));
+}
 
 std::optional<Record> UsbTestbed::record(DeviceId id) const {
     std::lock_guard lock(impl_->mutex);
@@ -391,7 +400,8 @@ std::vector<std::string> UsbTestbed::childEnvironment() const {
     std::string preload = kPreload;
     if (const char* current = std::getenv("LD_PRELOAD"); current && *current) {
         preload = current;
-        if (preload.find("libumockdev-preload") == std::string::npos) preload += std::string(":") + kPreload;
+        if (preload.find("libumockdev-preload") == std::string::npos)
+            preload += std::string(":") + kPreload;
     }
     return {"UMOCKDEV_DIR=" + impl_->rootDir, "LD_PRELOAD=" + preload};
 }

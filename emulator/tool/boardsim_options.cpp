@@ -118,7 +118,8 @@ std::optional<AimFit> parseScreen(const std::string& text) {
     if (numbers.size() != 2 && numbers.size() != 4) return std::nullopt;
     numbers.resize(4, 0.0);
     for (int i = 0; i < 2; ++i)
-        if (!(numbers[i] > 0.0 && numbers[i] < 80.0) || std::abs(numbers[i + 2]) > 45.0) return std::nullopt;
+        if (!(numbers[i] > 0.0 && numbers[i] < 80.0) || std::abs(numbers[i + 2]) > 45.0)
+            return std::nullopt;
     return aimFitForScreen(numbers[0], numbers[1], numbers[2], numbers[3], 1280.0, 720.0);
 }
 
@@ -156,10 +157,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         {"--follow-mouse", [](Options& o) { o.followMouse = true; }},
         {"--help", [](Options& o) { o.help = true; }},
     };
-    const std::vector<std::string> withValue = {"--record", "--delay", "--short", "--kernel-driver", "--bus",
-                                                "--port", "--device", "--control", "--log", "--noise",
-                                                "--drift", "--glitch", "--bounce-fire", "--bounce-shot",
-                                                "--replay", "--screen"};
+    const std::vector<std::string> withValue = {
+        "--record",      "--delay",       "--short",  "--kernel-driver", "--bus",   "--port",
+        "--device",      "--control",     "--log",    "--noise",         "--drift", "--glitch",
+        "--bounce-fire", "--bounce-shot", "--replay", "--screen"};
 
     std::size_t i = 0;
     for (; i < arguments.size(); ++i) {
@@ -191,15 +192,19 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
             }
             options.board.record = *record;
         } else if (argument == "--delay") {
-            if (!parseDelay(value, faults.answerDelay)) return error = "bad --delay " + value, std::nullopt;
+            if (!parseDelay(value, faults.answerDelay))
+                return error = "bad --delay " + value, std::nullopt;
         } else if (argument == "--short") {
-            if (!parseShortLength(value, faults.shortLength)) return error = "bad --short " + value, std::nullopt;
+            if (!parseShortLength(value, faults.shortLength))
+                return error = "bad --short " + value, std::nullopt;
             faults.answer = boardemu::AnswerMode::Short;
         } else if (argument == "--kernel-driver") {
-            if (value.empty() || value.size() > 255) return error = "bad --kernel-driver", std::nullopt;
+            if (value.empty() || value.size() > 255)
+                return error = "bad --kernel-driver", std::nullopt;
             faults.kernelDriver = value;
         } else if (argument == "--bus") {
-            if (!parseNumber(value, 1, 255, number)) return error = "bad --bus " + value, std::nullopt;
+            if (!parseNumber(value, 1, 255, number))
+                return error = "bad --bus " + value, std::nullopt;
             options.board.busNumber = static_cast<std::uint8_t>(number);
         } else if (argument == "--port") {
             auto path = parsePortPath(value);
@@ -207,7 +212,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
             options.board.portPath = *path;
         } else if (argument == "--device") {
             ExtraDevice device;
-            if (!parseExtraDevice(value, device)) return error = "bad --device " + value, std::nullopt;
+            if (!parseExtraDevice(value, device))
+                return error = "bad --device " + value, std::nullopt;
             options.extraDevices.push_back(device);
         } else if (argument == "--screen") {
             options.screen = parseScreen(value);
@@ -221,10 +227,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
             if (!angles) return error = "bad " + argument + " " + value, std::nullopt;
             (argument == "--noise" ? faults.noise : faults.drift) = *angles;
         } else if (argument == "--glitch") {
-            if (!parseGlitch(splitAt(value, ':'), faults)) return error = "bad --glitch " + value, std::nullopt;
+            if (!parseGlitch(splitAt(value, ':'), faults))
+                return error = "bad --glitch " + value, std::nullopt;
         } else if (argument == "--bounce-fire" || argument == "--bounce-shot") {
             const std::string flag = argument == "--bounce-fire" ? "fire" : "shot";
-            if (!parseBounce({flag, value}, faults)) return error = "bad " + argument + " " + value, std::nullopt;
+            if (!parseBounce({flag, value}, faults))
+                return error = "bad " + argument + " " + value, std::nullopt;
         } else if (argument == "--replay") {
             options.replayPath = value;
         }

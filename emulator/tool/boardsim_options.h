@@ -18,10 +18,10 @@ struct ExtraDevice {
 };
 
 struct Options {
-    boardemu::DeviceSetup board;  // the board, device 1 of the control channel
+    boardemu::DeviceSetup board;            // the board, device 1 of the control channel
     std::vector<ExtraDevice> extraDevices;  // devices 2, 3, ... in option order
     bool startUnplugged = false;
-    bool followMouse = false;  // the software board: the board follows $DISPLAY's pointer
+    bool followMouse = false;      // the software board: the board follows $DISPLAY's pointer
     std::optional<AimFit> screen;  // --screen: the player's own screen for the pointer
     std::string controlPath;
     std::string logPath;

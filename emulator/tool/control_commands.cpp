@@ -59,7 +59,8 @@ const ControlCommands::Command ControlCommands::kCommands[] = {
     {"bounce", 2, 2, &ControlCommands::bounce},
 };
 
-ControlCommands::ControlCommands(boardemu::UsbTestbed& testbed, std::vector<boardemu::DeviceId> devices)
+ControlCommands::ControlCommands(boardemu::UsbTestbed& testbed,
+                                 std::vector<boardemu::DeviceId> devices)
     : testbed_(testbed), devices_(std::move(devices)), fields_(devices_.size()) {}
 
 std::string ControlCommands::run(std::string_view line) {
@@ -68,7 +69,8 @@ std::string ControlCommands::run(std::string_view line) {
     if (line.empty() || line.front() == '#') return "";
     const std::size_t space = line.find(' ');
     const std::string name(line.substr(0, space));
-    const std::string_view rest = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+    const std::string_view rest =
+        space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
     Arguments args;
     std::istringstream words{std::string(rest)};
     for (std::string word; words >> word;) args.push_back(word);
@@ -94,7 +96,8 @@ std::string ControlCommands::aim(const Arguments& args, std::string_view) {
     double yaw = 0;
     double pitch = 0;
     double roll = fields.roll;
-    if (!parseDouble(args[0], yaw) || !parseDouble(args[1], pitch) || (args.size() == 3 && !parseDouble(args[2], roll)))
+    if (!parseDouble(args[0], yaw) || !parseDouble(args[1], pitch) ||
+        (args.size() == 3 && !parseDouble(args[2], roll)))
         return "aim takes numbers";
     fields.yaw = yaw;
     fields.pitch = pitch;
@@ -103,12 +106,14 @@ std::string ControlCommands::aim(const Arguments& args, std::string_view) {
 }
 
 std::string ControlCommands::fire(const Arguments& args, std::string_view) {
-    if (!parseSwitch(args[0], "on", "off", fields_[current_].firePressed)) return "fire on or fire off";
+    if (!parseSwitch(args[0], "on", "off", fields_[current_].firePressed))
+        return "fire on or fire off";
     return updateRecord();
 }
 
 std::string ControlCommands::shot(const Arguments& args, std::string_view) {
-    if (!parseSwitch(args[0], "on", "off", fields_[current_].shotEnabled)) return "shot on or shot off";
+    if (!parseSwitch(args[0], "on", "off", fields_[current_].shotEnabled))
+        return "shot on or shot off";
     return updateRecord();
 }
 
@@ -120,7 +125,8 @@ std::string ControlCommands::updateRecord() {
 std::string ControlCommands::delay(const Arguments& args, std::string_view) {
     std::chrono::milliseconds ms{};
     if (!parseDelay(args[0], ms)) return "delay takes milliseconds from 0 to 3600000";
-    testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) { faults.answerDelay = ms; });
+    testbed_.updateFaults(devices_[current_],
+                          [&](boardemu::Faults& faults) { faults.answerDelay = ms; });
     return "";
 }
 
@@ -131,7 +137,8 @@ std::string ControlCommands::answer(const Arguments& args, std::string_view) {
     if (args[0] == "normal" && args.size() == 1) mode = AnswerMode::Normal;
     else if (args[0] == "none" && args.size() == 1) mode = AnswerMode::None;
     else if (args[0] == "stall" && args.size() == 1) mode = AnswerMode::Stall;
-    else if (args[0] == "short" && args.size() == 2 && parseShortLength(args[1], length)) mode = AnswerMode::Short;
+    else if (args[0] == "short" && args.size() == 2 && parseShortLength(args[1], length))
+        mode = AnswerMode::Short;
     else return "answer normal|none|stall|short N (N from 0 to 4096)";
     testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) {
         faults.answer = mode;
@@ -143,27 +150,31 @@ std::string ControlCommands::answer(const Arguments& args, std::string_view) {
 std::string ControlCommands::claim(const Arguments& args, std::string_view) {
     bool busy = false;
     if (!parseSwitch(args[0], "busy", "ok", busy)) return "claim ok or claim busy";
-    testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) { faults.claimRefused = busy; });
+    testbed_.updateFaults(devices_[current_],
+                          [&](boardemu::Faults& faults) { faults.claimRefused = busy; });
     return "";
 }
 
 std::string ControlCommands::driver(const Arguments& args, std::string_view) {
     const std::string name = args[0] == "none" ? "" : args[0];
-    testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) { faults.kernelDriver = name; });
+    testbed_.updateFaults(devices_[current_],
+                          [&](boardemu::Faults& faults) { faults.kernelDriver = name; });
     return "";
 }
 
 std::string ControlCommands::driverQuery(const Arguments& args, std::string_view) {
     bool fails = false;
     if (!parseSwitch(args[0], "fail", "ok", fails)) return "driver-query ok or driver-query fail";
-    testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) { faults.driverQueryFails = fails; });
+    testbed_.updateFaults(devices_[current_],
+                          [&](boardemu::Faults& faults) { faults.driverQueryFails = fails; });
     return "";
 }
 
 std::string ControlCommands::detach(const Arguments& args, std::string_view) {
     bool fails = false;
     if (!parseSwitch(args[0], "fail", "ok", fails)) return "detach ok or detach fail";
-    testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) { faults.detachFails = fails; });
+    testbed_.updateFaults(devices_[current_],
+                          [&](boardemu::Faults& faults) { faults.detachFails = fails; });
     return "";
 }
 
@@ -186,7 +197,8 @@ std::string ControlCommands::plug(const Arguments&, std::string_view) {
 
 std::string ControlCommands::device(const Arguments& args, std::string_view) {
     long number = 0;
-    if (!parseCount(args[0], number) || number < 1 || static_cast<std::size_t>(number) > devices_.size())
+    if (!parseCount(args[0], number) || number < 1 ||
+        static_cast<std::size_t>(number) > devices_.size())
         return "device takes a number from 1 to " + std::to_string(devices_.size());
     current_ = static_cast<std::size_t>(number - 1);
     return "";
@@ -195,20 +207,23 @@ std::string ControlCommands::device(const Arguments& args, std::string_view) {
 std::string ControlCommands::noise(const Arguments& args, std::string_view) {
     const auto angles = parseAngles(args, true);
     if (!angles) return "noise DEG or noise YAW PITCH ROLL (degrees, not negative)";
-    testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) { faults.noise = *angles; });
+    testbed_.updateFaults(devices_[current_],
+                          [&](boardemu::Faults& faults) { faults.noise = *angles; });
     return "";
 }
 
 std::string ControlCommands::drift(const Arguments& args, std::string_view) {
     const auto angles = parseAngles(args, false);
     if (!angles) return "drift DEG or drift YAW PITCH ROLL (degrees per minute)";
-    testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) { faults.drift = *angles; });
+    testbed_.updateFaults(devices_[current_],
+                          [&](boardemu::Faults& faults) { faults.drift = *angles; });
     return "";
 }
 
 std::string ControlCommands::glitch(const Arguments& args, std::string_view) {
     boardemu::Faults changed = *testbed_.faults(devices_[current_]);
-    if (!parseGlitch(args, changed)) return "glitch N none|stall|garbled|short LEN|late MS, or glitch off";
+    if (!parseGlitch(args, changed))
+        return "glitch N none|stall|garbled|short LEN|late MS, or glitch off";
     testbed_.updateFaults(devices_[current_], [&](boardemu::Faults& faults) {
         faults.glitchEvery = changed.glitchEvery;
         faults.glitchMode = changed.glitchMode;

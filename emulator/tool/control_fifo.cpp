@@ -42,7 +42,9 @@ std::vector<std::string> ControlFifo::takeLines(std::vector<std::string>& proble
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) {
             // Every writer has closed: what is left of a line is nobody's.
-            if (!pending_.empty()) problems.push_back("unfinished line dropped: its writer closed before the line end");
+            if (!pending_.empty())
+                problems.push_back(
+                    "unfinished line dropped: its writer closed before the line end");
             pending_.clear();
             skipping_ = false;
             reopen(problems);
@@ -59,7 +61,8 @@ void ControlFifo::take(const char* bytes, std::size_t count, std::vector<std::st
         if (!skipping_) {
             pending_.append(bytes, part);
             if (pending_.size() > kMaxLineLength) {
-                problems.push_back("line longer than " + std::to_string(kMaxLineLength) + " bytes refused");
+                problems.push_back("line longer than " + std::to_string(kMaxLineLength) +
+                                   " bytes refused");
                 pending_.clear();
                 skipping_ = true;
             }
@@ -82,7 +85,9 @@ void ControlFifo::reopen(std::vector<std::string>& problems) {
     const int fresh = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     close(readFd_);
     readFd_ = fresh;
-    if (fresh < 0) problems.push_back("cannot open " + path_ + " again: " + std::strerror(errno) + "; no more commands");
+    if (fresh < 0)
+        problems.push_back("cannot open " + path_ + " again: " + std::strerror(errno) +
+                           "; no more commands");
 }
 
 }  // namespace boardsim

@@ -48,12 +48,15 @@ int returnOnLostConnection(Display*) { return 0; }
 Display* volatile abandonedConnection = nullptr;
 
 // The connection's exit handler: marks it lost (the flag is the thread's own).
-void markConnectionLost(Display*, void* lost) { static_cast<std::atomic<bool>*>(lost)->store(true); }
+void markConnectionLost(Display*, void* lost) {
+    static_cast<std::atomic<bool>*>(lost)->store(true);
+}
 
 // The follower thread: opens the display, tells `opened` whether that
 // worked, then follows the pointer until `stop` or a lost connection.
 void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const std::string& displayName,
-            const std::optional<AimFit>& screen, std::promise<bool>& opened, const std::stop_token& stop) {
+            const std::optional<AimFit>& screen, std::promise<bool>& opened,
+            const std::stop_token& stop) {
     Display* display = XOpenDisplay(displayName.c_str());
     opened.set_value(display != nullptr);
     if (display == nullptr) return;
@@ -70,8 +73,9 @@ void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const std::
     while (!stop.stop_requested()) {
         const std::optional<Pointer> pointer = queryPointer(display);
         if (connectionLost) {
-            std::fputs("boardsim: --follow-mouse: lost the X display; the board keeps its last reading\n",
-                       stderr);
+            std::fputs(
+                "boardsim: --follow-mouse: lost the X display; the board keeps its last reading\n",
+                stderr);
             // Left as it is: Xlib's close of a broken connection would wait
             // for ever on the lock of the call that broke. boardsim ends soon;
             // until then the connection stays reachable, so that a leak check
@@ -80,8 +84,8 @@ void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const std::
             return;
         }
         if (pointer) {
-            boardemu::RecordFields fields =
-                screen ? aimAtPixel(pointer->x, pointer->y, *screen) : aimAtPixel(pointer->x, pointer->y);
+            boardemu::RecordFields fields = screen ? aimAtPixel(pointer->x, pointer->y, *screen)
+                                                   : aimAtPixel(pointer->x, pointer->y);
             fields.firePressed = fire.update(pointer->leftButton, FireButton::Clock::now());
             fields.shotEnabled = fields.firePressed;
             const boardemu::Record record = boardemu::formatRecord(fields);
@@ -97,9 +101,11 @@ void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const std::
 
 }  // namespace
 
-std::unique_ptr<MouseFollower> MouseFollower::start(boardemu::UsbTestbed& testbed, boardemu::DeviceId board,
+std::unique_ptr<MouseFollower> MouseFollower::start(boardemu::UsbTestbed& testbed,
+                                                    boardemu::DeviceId board,
                                                     const std::string& displayName,
-                                                    const std::optional<AimFit>& screen, std::string& error) {
+                                                    const std::optional<AimFit>& screen,
+                                                    std::string& error) {
     if (displayName.empty()) {
         error = "--follow-mouse needs an X display, and DISPLAY is not set";
         return nullptr;
@@ -109,8 +115,9 @@ std::unique_ptr<MouseFollower> MouseFollower::start(boardemu::UsbTestbed& testbe
     std::future<bool> openedResult = opened.get_future();
     std::unique_ptr<MouseFollower> follower(new MouseFollower);
     // The promise moves to the thread, which sets it before anything else.
-    follower->thread_ = std::jthread(
-        [&testbed, board, displayName, screen, opened = std::move(opened)](const std::stop_token& stop) mutable {
+    follower->thread_ =
+        std::jthread([&testbed, board, displayName, screen,
+                      opened = std::move(opened)](const std::stop_token& stop) mutable {
             follow(testbed, board, displayName, screen, opened, stop);
         });
     if (!openedResult.get()) {

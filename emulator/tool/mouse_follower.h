@@ -15,9 +15,9 @@ namespace boardsim {
 // an X display. Its own thread looks at the pointer 120 times a second (a
 // timed wait in between, no busy loop) and, whenever what the board is to
 // say changes, sets the board's record: the angles of aimAtPixel for the
-// pointer's position on the screen (for the player's `screen` when given), and both flags set while fire - the left
-// button, see FireButton - is pressed. A record set by the control channel
-// lasts until the pointer or the button next changes.
+// pointer's position on the screen (for the player's `screen` when given), and both flags set while
+// fire - the left button, see FireButton - is pressed. A record set by the control channel lasts
+// until the pointer or the button next changes.
 //
 // Owns its thread, and the thread owns the X connection: every Xlib call is
 // made on it. The destructor stops and joins the thread, which closes the
@@ -29,9 +29,11 @@ public:
     // Starts following the pointer of `displayName` (e.g. ":0"), on behalf of
     // the owning thread of `testbed`. Returns once the display is open, or
     // answers nothing, with `error` set, when it cannot be opened.
-    static std::unique_ptr<MouseFollower> start(boardemu::UsbTestbed& testbed, boardemu::DeviceId board,
+    static std::unique_ptr<MouseFollower> start(boardemu::UsbTestbed& testbed,
+                                                boardemu::DeviceId board,
                                                 const std::string& displayName,
-                                                const std::optional<AimFit>& screen, std::string& error);
+                                                const std::optional<AimFit>& screen,
+                                                std::string& error);
     ~MouseFollower();
 
     MouseFollower(const MouseFollower&) = delete;

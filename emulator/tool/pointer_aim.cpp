@@ -5,7 +5,8 @@
 namespace boardsim {
 
 boardemu::RecordFields aimAtPixel(int x, int y) {
-    static const AimModel gameAim(kViewDistance, kPhysicalWidth, kPhysicalHeight, 0.0, 0.0, 1280.0, 720.0);
+    static const AimModel gameAim(kViewDistance, kPhysicalWidth, kPhysicalHeight, 0.0, 0.0, 1280.0,
+                                  720.0);
     boardemu::RecordFields fields;
     fields.yaw = gameAim.yawAt(x);
     fields.pitch = gameAim.pitchAt(y);

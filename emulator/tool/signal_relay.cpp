@@ -17,8 +17,8 @@ namespace {
 // passed on. SIGCHLD tells of the command stopping. A write to a closed pipe
 // raises no SIGPIPE in the writing thread (blocked), only the one that
 // the log raises for the process.
-constexpr int kTaken[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
-                          SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR, SIGCHLD};
+constexpr int kTaken[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
+                          SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGCHLD};
 
 bool isStopSignal(int sig) {
     return sig == SIGINT || sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT || sig == SIGPIPE;
@@ -62,7 +62,9 @@ SignalRelay::~SignalRelay() {
     if (signalFd_ >= 0) close(signalFd_);
 }
 
-bool SignalRelay::holdsTerminal() const { return terminal_ >= 0 && tcgetpgrp(terminal_) == getpgrp(); }
+bool SignalRelay::holdsTerminal() const {
+    return terminal_ >= 0 && tcgetpgrp(terminal_) == getpgrp();
+}
 
 void SignalRelay::commandStarted(process::ChildProcess& command) {
     if (holdsTerminal() && tcsetpgrp(terminal_, command.pid()) == 0) handedOver_ = true;
@@ -84,10 +86,11 @@ void SignalRelay::handle(process::ChildProcess& command) {
         if (killed_) continue;
         // One the user had ignored is passed on (the command ignores it as
         // well) but asks for no stop.
-        const bool stop = isStopSignal(sig) && std::find(ignored_.begin(), ignored_.end(), sig) == ignored_.end();
+        const bool stop =
+            isStopSignal(sig) && std::find(ignored_.begin(), ignored_.end(), sig) == ignored_.end();
         if (stop && firstStop_ != 0) {
-            kill(command, "the command still runs after " + nameOf(firstStop_) + ", and " + nameOf(sig) +
-                              " came; killing it");
+            kill(command, "the command still runs after " + nameOf(firstStop_) + ", and " +
+                              nameOf(sig) + " came; killing it");
             continue;
         }
         command.sendSignal(sig);
@@ -100,12 +103,15 @@ void SignalRelay::handle(process::ChildProcess& command) {
 
 int SignalRelay::msToGraceEnd() const {
     if (!graceEnd_ || killed_) return -1;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*graceEnd_ - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        *graceEnd_ - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) + 1 : 0;
 }
 
 void SignalRelay::checkGrace(process::ChildProcess& command) {
-    if (!graceEnd_ || killed_ || std::chrono::steady_clock::now() < *graceEnd_ || !command.running()) return;
+    if (!graceEnd_ || killed_ || std::chrono::steady_clock::now() < *graceEnd_ ||
+        !command.running())
+        return;
     kill(command, "the command did not end within " + std::to_string(kGrace.count()) + " s of " +
                       nameOf(firstStop_) + "; killing it");
 }
@@ -119,7 +125,8 @@ void SignalRelay::kill(process::ChildProcess& command, const std::string& why) {
 void SignalRelay::onChildChanged(process::ChildProcess& command) {
     // Stops only: the command's end is reaped by its ChildProcess.
     siginfo_t info{};
-    while (waitid(P_PID, static_cast<id_t>(command.pid()), &info, WSTOPPED | WCONTINUED | WNOHANG) == 0 &&
+    while (waitid(P_PID, static_cast<id_t>(command.pid()), &info,
+                  WSTOPPED | WCONTINUED | WNOHANG) == 0 &&
            info.si_pid != 0) {
         if (info.si_code != CLD_STOPPED || !handedOver_) {
             info = {};

@@ -63,9 +63,9 @@ private:
     std::vector<int> ignored_;
     sigset_t taken_{};
     int signalFd_ = -1;
-    int terminal_ = -1;           // a descriptor of the controlling terminal, not owned; -1 none
-    bool handedOver_ = false;     // the command's group has the terminal
-    int firstStop_ = 0;           // the stop signal passed on first
+    int terminal_ = -1;        // a descriptor of the controlling terminal, not owned; -1 none
+    bool handedOver_ = false;  // the command's group has the terminal
+    int firstStop_ = 0;        // the stop signal passed on first
     std::optional<std::chrono::steady_clock::time_point> graceEnd_;
     bool killed_ = false;
 };

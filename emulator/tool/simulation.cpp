@@ -48,7 +48,8 @@ public:
         // A reader that went away ends the run as SIGPIPE ends a pipeline:
         // the signal, blocked here on whatever thread wrote, goes to the
         // process and so to the command.
-        if (std::fflush(file_) != 0 && errno == EPIPE && !readerGone_.exchange(true)) kill(getpid(), SIGPIPE);
+        if (std::fflush(file_) != 0 && errno == EPIPE && !readerGone_.exchange(true))
+            kill(getpid(), SIGPIPE);
     }
 
 private:
@@ -64,15 +65,18 @@ std::vector<std::vector<std::uint8_t>> hubPaths(const Options& options) {
     std::set<std::vector<std::uint8_t>> hubs;
     for (const auto& path : devices)
         for (std::size_t length = 1; length < path.size(); ++length) {
-            std::vector<std::uint8_t> prefix(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(length));
+            std::vector<std::uint8_t> prefix(path.begin(),
+                                             path.begin() + static_cast<std::ptrdiff_t>(length));
             if (!devices.count(prefix)) hubs.insert(prefix);
         }
     return {hubs.begin(), hubs.end()};
 }
 
-bool buildDevices(UsbTestbed& testbed, const Options& options, std::vector<DeviceId>& devices, std::string& error) {
+bool buildDevices(UsbTestbed& testbed, const Options& options, std::vector<DeviceId>& devices,
+                  std::string& error) {
     for (const auto& path : hubPaths(options))
-        if (testbed.addHub(options.board.busNumber, path) == boardemu::kNoDevice) return error = testbed.error(), false;
+        if (testbed.addHub(options.board.busNumber, path) == boardemu::kNoDevice)
+            return error = testbed.error(), false;
     devices.push_back(testbed.addDevice(options.board));
     for (const ExtraDevice& extra : options.extraDevices) {
         boardemu::DeviceSetup setup;
@@ -84,7 +88,8 @@ bool buildDevices(UsbTestbed& testbed, const Options& options, std::vector<Devic
     }
     for (DeviceId id : devices)
         if (id == boardemu::kNoDevice) return error = testbed.error(), false;
-    if (options.startUnplugged && !testbed.unplug(devices.front())) return error = testbed.error(), false;
+    if (options.startUnplugged && !testbed.unplug(devices.front()))
+        return error = testbed.error(), false;
     return true;
 }
 
@@ -109,30 +114,35 @@ int runSimulation(const Options& options) {
         log.write(boardemu::formatEvent(event, origin));
         // Otherwise the command would die at its limit without a word from here.
         if (event.kind == boardemu::EventKind::DescriptorsLow)
-            complain("warning: the command holds " + std::to_string(event.count) +
-                     " of the 50 device descriptors umockdev's preload keeps for it; every failed open of an "
-                     "emulated node keeps one for good, and the open after the last aborts the command");
+            complain(
+                "warning: the command holds " + std::to_string(event.count) +
+                " of the 50 device descriptors umockdev's preload keeps for it; every failed open "
+                "of an "
+                "emulated node keeps one for good, and the open after the last aborts the command");
     });
     std::optional<std::vector<boardemu::ScriptedAnswer>> replay;
-    if (!options.replayPath.empty() && !(replay = loadCapture(options.replayPath, error))) return complain(error), 2;
+    if (!options.replayPath.empty() && !(replay = loadCapture(options.replayPath, error)))
+        return complain(error), 2;
     std::vector<DeviceId> devices;
     if (!buildDevices(testbed, options, devices, error)) return complain(error), 2;
     if (replay) testbed.setAnswerScript(devices.front(), std::move(*replay));
     std::unique_ptr<MouseFollower> follower;  // stopped before the testbed goes
     if (options.followMouse) {
         const char* display = std::getenv("DISPLAY");
-        follower = MouseFollower::start(testbed, devices.front(), display ? display : "", options.screen, error);
+        follower = MouseFollower::start(testbed, devices.front(), display ? display : "",
+                                        options.screen, error);
         if (!follower) return complain(error), 2;
     }
     ControlFifo fifo;
-    if (!options.controlPath.empty() && !fifo.open(options.controlPath, error)) return complain(error), 2;
+    if (!options.controlPath.empty() && !fifo.open(options.controlPath, error))
+        return complain(error), 2;
     ControlCommands commands(testbed, devices);
 
     process::ChildOptions childOptions;
     childOptions.argv = options.command;
     childOptions.output = process::ChildOptions::Output::Inherit;
     childOptions.input = process::ChildOptions::Input::Inherit;
-    childOptions.ignoreHangup = false;      // it is passed on on purpose
+    childOptions.ignoreHangup = false;  // it is passed on on purpose
     childOptions.ignoredSignals = signals.ignoredSignals();
     // A group of its own: a signal to boardsim's group reaches it once,
     // passed on; and it does not outlive boardsim.
@@ -144,7 +154,8 @@ int runSimulation(const Options& options) {
     signals.commandStarted(*child);
 
     while (child->running()) {
-        pollfd fds[3] = {{signals.fd(), POLLIN, 0}, {child->pidFd(), POLLIN, 0}, {fifo.fd(), POLLIN, 0}};
+        pollfd fds[3] = {
+            {signals.fd(), POLLIN, 0}, {child->pidFd(), POLLIN, 0}, {fifo.fd(), POLLIN, 0}};
         // Without a pidfd the command's end is looked for every 50 ms.
         int timeout = signals.msToGraceEnd();
         if (child->pidFd() < 0 && (timeout < 0 || timeout > 50)) timeout = 50;

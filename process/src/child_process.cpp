@@ -42,9 +42,9 @@ struct ChildPlan {
     const char* program;
     char* const* argv;
     char* const* envp;
-    int input;   // becomes stdin; -1: the parent's
-    int output;  // becomes stdout
-    int errors;  // becomes stderr
+    int input;    // becomes stdin; -1: the parent's
+    int output;   // becomes stdout
+    int errors;   // becomes stderr
     int* parked;  // one slot per passed descriptor
     int reportFd;
     pid_t parent;
@@ -104,10 +104,12 @@ ExitStatus decode(int waitStatus) {
 // Empty when the options can be tried.
 std::string invalidOptions(const ChildOptions& options) {
     if (options.argv.empty()) return "no program given";
-    if (options.output == ChildOptions::Output::File && options.outputPath.empty()) return "no output file given";
+    if (options.output == ChildOptions::Output::File && options.outputPath.empty())
+        return "no output file given";
     for (const auto& [parentFd, childFd] : options.passedDescriptors)
         if (childFd < kLowestPassed || childFd >= kParkedFrom)
-            return "a passed descriptor takes a child fd from 3 to 199, not " + std::to_string(childFd);
+            return "a passed descriptor takes a child fd from 3 to 199, not " +
+                   std::to_string(childFd);
     return {};
 }
 
@@ -161,12 +163,14 @@ void closeOthersAtExec() {
     // fd they may take, so that placing one never overwrites another.
     const auto& passed = options.passedDescriptors;
     if (!passed.empty()) {
-        const int parkedReport = static_cast<int>(syscall(SYS_fcntl, plan.reportFd, F_DUPFD_CLOEXEC, kParkedFrom));
+        const int parkedReport =
+            static_cast<int>(syscall(SYS_fcntl, plan.reportFd, F_DUPFD_CLOEXEC, kParkedFrom));
         if (parkedReport >= 0) plan.reportFd = parkedReport;
     }
     int parkError = 0;
     for (std::size_t i = 0; i < passed.size() && parkError == 0; ++i) {
-        plan.parked[i] = static_cast<int>(syscall(SYS_fcntl, passed[i].first, F_DUPFD_CLOEXEC, kParkedFrom));
+        plan.parked[i] =
+            static_cast<int>(syscall(SYS_fcntl, passed[i].first, F_DUPFD_CLOEXEC, kParkedFrom));
         if (plan.parked[i] < 0) parkError = errno;
     }
     moveTo(plan.input, STDIN_FILENO);
@@ -175,9 +179,11 @@ void closeOthersAtExec() {
     if (parkError != 0) failInChild(plan, Step::PassDescriptors, parkError);
     if (options.closeOtherDescriptors) closeOthersAtExec();
     for (std::size_t i = 0; i < passed.size(); ++i)
-        if (dup2(plan.parked[i], passed[i].second) < 0) failInChild(plan, Step::PassDescriptors, errno);
+        if (dup2(plan.parked[i], passed[i].second) < 0)
+            failInChild(plan, Step::PassDescriptors, errno);
 
-    if (!options.workingDirectory.empty() && syscall(SYS_chdir, options.workingDirectory.c_str()) != 0)
+    if (!options.workingDirectory.empty() &&
+        syscall(SYS_chdir, options.workingDirectory.c_str()) != 0)
         failInChild(plan, Step::ChangeDirectory, errno);
     execve(plan.program, plan.argv, plan.envp);
     failInChild(plan, Step::Exec, errno);
@@ -216,7 +222,8 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
 
     int fileFd = -1;
     if (options.output == ChildOptions::Output::File &&
-        (fileFd = open(options.outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)) < 0) {
+        (fileFd = open(options.outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                       0644)) < 0) {
         error_ = "cannot open " + options.outputPath + ": " + std::strerror(errno);
         return;
     }
@@ -226,8 +233,8 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     int report[2] = {-1, -1};
     int nullFd = -1;
     auto closeAll = [&] {
-        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], inPair[0], inPair[1], report[0], report[1],
-                       nullFd, fileFd})
+        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], inPair[0], inPair[1],
+                       report[0], report[1], nullFd, fileFd})
             if (fd >= 0) close(fd);
     };
     bool ok = pipe2(report, O_CLOEXEC) == 0;
@@ -282,7 +289,8 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     const std::optional<Report> failure = readReport(report[0]);
     close(report[0]);
     if (failure) {
-        error_ = failurePrefix.at(static_cast<std::size_t>(failure->step)) + std::strerror(failure->error);
+        error_ = failurePrefix.at(static_cast<std::size_t>(failure->step)) +
+                 std::strerror(failure->error);
         std::unique_lock lock(mutex_);
         waitForReaping(lock, kReapTimeout);
     }
@@ -305,7 +313,8 @@ ChildProcess::~ChildProcess() {
         if (fd >= 0) close(fd);
 }
 
-void ChildProcess::waitForReaping(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout) {
+void ChildProcess::waitForReaping(std::unique_lock<std::mutex>& lock,
+                                  std::chrono::milliseconds timeout) {
     changed_.wait_for(lock, timeout, [&] { return status_.has_value(); });
 }
 
@@ -332,7 +341,8 @@ void ChildProcess::readerLoop() {
         if (poll(fds, count, timeout) < 0 && errno != EINTR) return;
         if (fds[0].revents) return;
 
-        auto drain = [&](int index, int& fd, std::string ChildProcess::*text, bool ChildProcess::*open) {
+        auto drain = [&](int index, int& fd, std::string ChildProcess::*text,
+                         bool ChildProcess::*open) {
             if (index < 0 || !fds[index].revents) return;
             const ssize_t n = read(fd, buffer, sizeof buffer);
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
@@ -415,7 +425,8 @@ bool ChildProcess::waitForOutput(std::string_view text, std::chrono::millisecond
     }) && stdout_.find(text) != std::string::npos;
 }
 
-bool ChildProcess::waitForErrorOutput(std::string_view text, std::chrono::milliseconds timeout) const {
+bool ChildProcess::waitForErrorOutput(std::string_view text,
+                                      std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [&] {
         return stderr_.find(text) != std::string::npos || !stderrOpen_;

@@ -1,12 +1,12 @@
 // The installed asset files: the pictures are reproducible, and the font is
 // the packaged one and loads as the game loads it.
 
+#include <signal.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <signal.h>
-#include <unistd.h>
 
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_ttf.h>
@@ -21,27 +21,26 @@ using namespace std::chrono_literals;
 
 const std::filesystem::path kAssetDir = GALLERY_ASSET_DIR;
 
-std::string contentsOf(const std::filesystem::path& path)
-{
+std::string contentsOf(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-TEST(AssetFilesTest, GeneratorRedrawsByteIdenticalPicturesWithoutADisplay)
-{
-    const std::filesystem::path fresh =
-        std::filesystem::path(::testing::TempDir()) / ("asset_files_test_" + std::to_string(::getpid()));
+TEST(AssetFilesTest, GeneratorRedrawsByteIdenticalPicturesWithoutADisplay) {
+    const std::filesystem::path fresh = std::filesystem::path(::testing::TempDir()) /
+                                        ("asset_files_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(fresh);
 
     process::ChildOptions options;
     options.argv = {ASSET_GENERATOR, fresh.string()};
-    options.environment = {"DISPLAY"}; // removed: no X server may be needed
+    options.environment = {"DISPLAY"};  // removed: no X server may be needed
     options.parentDeathSignal = SIGTERM;
     process::ChildProcess generator(options);
     ASSERT_TRUE(generator.started() && generator.error().empty()) << generator.error();
     const std::optional<process::ExitStatus> status = generator.waitForExit(30s);
     ASSERT_TRUE(status) << "the generator did not finish";
-    ASSERT_TRUE(status->exited && status->code == 0) << status->describe() << "\n" << generator.standardError();
+    ASSERT_TRUE(status->exited && status->code == 0) << status->describe() << "\n"
+                                                     << generator.standardError();
 
     for (const char* name : {"crosshair_red.png", "target.png"}) {
         const std::string built = contentsOf(kAssetDir / name);
@@ -51,8 +50,7 @@ TEST(AssetFilesTest, GeneratorRedrawsByteIdenticalPicturesWithoutADisplay)
     std::filesystem::remove_all(fresh);
 }
 
-TEST(AssetFilesTest, FontIsThePackagedTahomaAndLoadsAtTheGamesSizes)
-{
+TEST(AssetFilesTest, FontIsThePackagedTahomaAndLoadsAtTheGamesSizes) {
     const std::string installed = contentsOf(kAssetDir / "tahoma.ttf");
     ASSERT_FALSE(installed.empty());
     EXPECT_TRUE(installed == contentsOf(GALLERY_FONT_SOURCE));
@@ -66,4 +64,4 @@ TEST(AssetFilesTest, FontIsThePackagedTahomaAndLoadsAtTheGamesSizes)
     }
 }
 
-} // namespace
+}  // namespace

@@ -23,26 +23,28 @@ struct Picture {
     // Share of the picture (0..1) that its main colour must cover at least.
     ColourClass mainColour;
     double minimumShare;
-    std::vector<ColourClass> absent; // classes that must not appear at all
+    std::vector<ColourClass> absent;  // classes that must not appear at all
 };
 
 const Picture kPictures[] = {
-    {"crosshair_red.png", 96, ColourClass::CrosshairRed, 0.08,
+    {"crosshair_red.png",
+     96,
+     ColourClass::CrosshairRed,
+     0.08,
      {ColourClass::TargetBlue, ColourClass::TargetGold, ColourClass::TextBlack}},
-    {"target.png", 128, ColourClass::TargetBlue, 0.3,
+    {"target.png",
+     128,
+     ColourClass::TargetBlue,
+     0.3,
      {ColourClass::CrosshairRed, ColourClass::TextBlack}},
 };
 
 // Keeps test names and failure messages readable.
-void PrintTo(const Picture& picture, std::ostream* out)
-{
-    *out << picture.file;
-}
+void PrintTo(const Picture& picture, std::ostream* out) { *out << picture.file; }
 
 class AssetPictureTest : public ::testing::TestWithParam<Picture> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(startAllegro());
         bitmap = loadPicture(std::string(GALLERY_ASSET_DIR) + "/" + GetParam().file);
         ASSERT_TRUE(bitmap) << "cannot load " << GetParam().file;
@@ -51,8 +53,7 @@ protected:
     BitmapHandle bitmap;
 };
 
-TEST_P(AssetPictureTest, HasItsSizeAndTransparentCorners)
-{
+TEST_P(AssetPictureTest, HasItsSizeAndTransparentCorners) {
     const int size = GetParam().size;
     ASSERT_EQ(al_get_bitmap_width(bitmap.get()), size);
     ASSERT_EQ(al_get_bitmap_height(bitmap.get()), size);
@@ -68,21 +69,22 @@ TEST_P(AssetPictureTest, HasItsSizeAndTransparentCorners)
     }
 }
 
-TEST_P(AssetPictureTest, MainColourIsCentredAndForeignClassesAbsent)
-{
+TEST_P(AssetPictureTest, MainColourIsCentredAndForeignClassesAbsent) {
     const Picture& picture = GetParam();
     const screen::RgbImage shown = onWhite(bitmap.get());
     const double middle = (picture.size - 1) / 2.0;
 
     const screen::ColourRegion main = screen::findColour(shown, picture.mainColour);
-    EXPECT_GE(main.pixelCount, picture.minimumShare * picture.size * picture.size) << nameOf(picture.mainColour);
+    EXPECT_GE(main.pixelCount, picture.minimumShare * picture.size * picture.size)
+        << nameOf(picture.mainColour);
     EXPECT_NEAR(main.centroidX, middle, 1.0);
     EXPECT_NEAR(main.centroidY, middle, 1.0);
     EXPECT_EQ(main.bounds.left, picture.size - main.bounds.right()) << "not symmetric";
     EXPECT_EQ(main.bounds.top, picture.size - main.bounds.bottom()) << "not symmetric";
 
     for (ColourClass foreign : picture.absent) {
-        EXPECT_FALSE(screen::findColour(shown, foreign).found()) << nameOf(foreign) << " in " << picture.file;
+        EXPECT_FALSE(screen::findColour(shown, foreign).found())
+            << nameOf(foreign) << " in " << picture.file;
     }
 }
 
@@ -91,8 +93,7 @@ INSTANTIATE_TEST_SUITE_P(GamePictures, AssetPictureTest, ::testing::ValuesIn(kPi
                              return std::string(info.param.size == 96 ? "Crosshair" : "Target");
                          });
 
-TEST(TargetPictureTest, IsARoundTargetWithAGoldBullsEyeAndWhiteRings)
-{
+TEST(TargetPictureTest, IsARoundTargetWithAGoldBullsEyeAndWhiteRings) {
     ASSERT_TRUE(startAllegro());
     BitmapHandle target = loadPicture(std::string(GALLERY_ASSET_DIR) + "/target.png");
     ASSERT_TRUE(target);
@@ -103,9 +104,11 @@ TEST(TargetPictureTest, IsARoundTargetWithAGoldBullsEyeAndWhiteRings)
         for (int x = 0; x < 128; ++x) {
             const double distance = std::hypot(x - middle, y - middle);
             if (distance > 64.75) {
-                ASSERT_EQ(alphaAt(target.get(), x, y), 0) << "outside the circle at " << x << "," << y;
+                ASSERT_EQ(alphaAt(target.get(), x, y), 0)
+                    << "outside the circle at " << x << "," << y;
             } else if (distance < 63.0) {
-                ASSERT_EQ(alphaAt(target.get(), x, y), 255) << "inside the circle at " << x << "," << y;
+                ASSERT_EQ(alphaAt(target.get(), x, y), 255)
+                    << "inside the circle at " << x << "," << y;
             }
         }
     }
@@ -122,15 +125,14 @@ TEST(TargetPictureTest, IsARoundTargetWithAGoldBullsEyeAndWhiteRings)
     EXPECT_GT(whiteInside.pixelCount, 96 * 96 / 5);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 // Catches colours saved premultiplied: loading premultiplies once more and
 // darkens every soft edge, so the straight colour of such a pixel would no
 // longer be red.
-TEST(CrosshairPictureTest, EveryVisiblePixelIsRedUpToItsSoftEdges)
-{
+TEST(CrosshairPictureTest, EveryVisiblePixelIsRedUpToItsSoftEdges) {
     ASSERT_TRUE(startAllegro());
     BitmapHandle crosshair = loadPicture(std::string(GALLERY_ASSET_DIR) + "/crosshair_red.png");
     ASSERT_TRUE(crosshair);
@@ -140,18 +142,18 @@ TEST(CrosshairPictureTest, EveryVisiblePixelIsRedUpToItsSoftEdges)
             float r = 0, g = 0, b = 0, a = 0;
             al_unmap_rgba_f(al_get_pixel(crosshair.get(), x, y), &r, &g, &b, &a);
             if (a < 16.0f / 255.0f) {
-                continue; // too faint for its colour to be measured
+                continue;  // too faint for its colour to be measured
             }
             softEdgePixels += a < 0.99f ? 1 : 0;
             const screen::Rgb straight{static_cast<std::uint8_t>(std::lround(255.0f * r / a)),
                                        static_cast<std::uint8_t>(std::lround(255.0f * g / a)),
                                        static_cast<std::uint8_t>(std::lround(255.0f * b / a))};
             ASSERT_TRUE(screen::matches(ColourClass::CrosshairRed, straight))
-                << "at " << x << "," << y << ": " << int(straight.r) << "," << int(straight.g) << ","
-                << int(straight.b) << " alpha " << a;
+                << "at " << x << "," << y << ": " << int(straight.r) << "," << int(straight.g)
+                << "," << int(straight.b) << " alpha " << a;
         }
     }
     EXPECT_GT(softEdgePixels, 0) << "edges are expected to be smoothed";
 }
 
-} // namespace
+}  // namespace

@@ -92,7 +92,8 @@ TEST_P(BoardOpenFailures, AreNotFoundWithTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Nodes, BoardOpenFailures,
                          testing::Values(OpenFailure{"NoNode", boardemu::NodeKind::Missing, false},
-                                         OpenFailure{"AccessDenied", boardemu::NodeKind::AccessDenied, true}),
+                                         OpenFailure{"AccessDenied",
+                                                     boardemu::NodeKind::AccessDenied, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

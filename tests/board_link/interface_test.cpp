@@ -54,12 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
         InterfaceCase{"ClaimOkDriverNeverAsked", false, true, false, true, false, "", true},
         InterfaceCase{"ClaimRefusedNoDriver", true, false, false, false, false, "", true},
         InterfaceCase{"ClaimRefusedDriverDetached", true, true, false, false, true, "", true},
-        InterfaceCase{"ClaimRefusedDetachFails", true, true, false, true, true, "UNABLE TO DETACH KERNEL DRIVER\n",
-                      false},
+        InterfaceCase{"ClaimRefusedDetachFails", true, true, false, true, true,
+                      "UNABLE TO DETACH KERNEL DRIVER\n", false},
         // An error from the driver query counts as a bound driver.
         InterfaceCase{"QueryFailsDetachOk", true, true, true, false, true, "", true},
-        InterfaceCase{"QueryFailsDetachFails", true, true, true, true, true, "UNABLE TO DETACH KERNEL DRIVER\n",
-                      false}),
+        InterfaceCase{"QueryFailsDetachFails", true, true, true, true, true,
+                      "UNABLE TO DETACH KERNEL DRIVER\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

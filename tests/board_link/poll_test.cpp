@@ -97,7 +97,8 @@ TEST_F(BoardPoll, UnplugPrintsOnceClosesAndLaterPollsDoNothing) {
         poll(buffer);
         EXPECT_EQ(output, "");
     }
-    EXPECT_EQ(testbed.events().count(EventKind::Request), requests) << "a closed device sent requests";
+    EXPECT_EQ(testbed.events().count(EventKind::Request), requests)
+        << "a closed device sent requests";
     EXPECT_EQ(received(), std::string(26, '#'));
 }
 

@@ -23,21 +23,20 @@ struct AcceptedCase {
 TEST(BoardRecord, AcceptedRecordsFillEveryField) {
     const AcceptedCase cases[] = {
         {"plain values", "+012.34 -005.60 +999.99 TT", 12.34, -5.6, 999.99, true, true},
-        {"extremes", "-999.99 -999.99 -999.99 FF", -999.99, -999.99, -999.99, false,
-                     false},
+        {"extremes", "-999.99 -999.99 -999.99 FF", -999.99, -999.99, -999.99, false, false},
         {"only fire", "+000.00 +000.00 +000.00 FT", 0, 0, 0, false, true},
         {"lower-case t clears", "+000.00 +000.00 +000.00 tt", 0, 0, 0, false, false},
-        {"non-minus signs later are positive", "+001.00 +002.00 x003.00 TF", 1, 2, 3,
-                     true, false},
-        {"space as a later sign", "-001.50  002.25 ?003.75 FF", -1.5, 2.25, 3.75,
-                     false, false},
+        {"non-minus signs later are positive", "+001.00 +002.00 x003.00 TF", 1, 2, 3, true, false},
+        {"space as a later sign", "-001.50  002.25 ?003.75 FF", -1.5, 2.25, 3.75, false, false},
         {"separators are not read", "+001.00X+002.00Y+003.00ZTT", 1, 2, 3, true, true},
-        {"separators may be anything", "+001\x01" "00\xff+002\x80" "00\x7f+003,00\nTT",
-                     1, 2, 3, true, true},
-        {"space in the hundreds adds -1600", "+ 00.00 +000.00 +000.00 FF", -1600, 0, 0,
-                     false, false},
-        {"letter in the hundredths", "+000.0A +000.00 +000.00 FF", 0.17, 0, 0, false,
-                     false},
+        {"separators may be anything",
+         "+001\x01"
+         "00\xff+002\x80"
+         "00\x7f+003,00\nTT",
+         1, 2, 3, true, true},
+        {"space in the hundreds adds -1600", "+ 00.00 +000.00 +000.00 FF", -1600, 0, 0, false,
+         false},
+        {"letter in the hundredths", "+000.0A +000.00 +000.00 FF", 0.17, 0, 0, false, false},
     };
     for (const AcceptedCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,9 +68,9 @@ TEST(BoardRecord, DecimalsAreAddedInOrder) {
 
 TEST(BoardRecord, RejectedRecordLeavesReadingUntouched) {
     const std::vector<std::string> rejected = {
-        std::string(26, '\0'),          // nothing received yet
-        " 012.34 +005.60 +000.00 TT",   // space as first sign
-        "0012.34 +005.60 +000.00 TT",   // digit as first sign
+        std::string(26, '\0'),         // nothing received yet
+        " 012.34 +005.60 +000.00 TT",  // space as first sign
+        "0012.34 +005.60 +000.00 TT",  // digit as first sign
         "*012.34 +005.60 +000.00 TT",
     };
     for (const std::string& record : rejected) {

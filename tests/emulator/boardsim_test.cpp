@@ -24,7 +24,8 @@ using namespace std::chrono_literals;
 using process::ChildOptions;
 using process::ChildProcess;
 
-std::unique_ptr<ChildProcess> boardsim(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
+std::unique_ptr<ChildProcess> boardsim(std::vector<std::string> arguments,
+                                       std::vector<std::string> environment = {}) {
     arguments.insert(arguments.begin(), BOARDSIM_PATH);
     ChildOptions options;
     options.argv = std::move(arguments);
@@ -60,7 +61,8 @@ bool sendControl(const std::string& fifo, const std::string& line) {
         const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
             const std::string text = line + "\n";
-            const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            const bool written =
+                write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
             close(fd);
             return written;
         }
@@ -87,7 +89,9 @@ bool writeControl(const std::string& fifo, const std::string& bytes) {
 
 std::size_t occurrences(const std::string& text, const std::string& needle) {
     std::size_t count = 0;
-    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++count;
+    for (auto at = text.find(needle); at != std::string::npos;
+         at = text.find(needle, at + needle.size()))
+        ++count;
     return count;
 }
 
@@ -120,10 +124,12 @@ TEST_P(BoardsimBadUse, GivesOneUsageLineAndStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, BoardsimBadUse,
     testing::Values(BadUse{"UnknownOption", {"--bogus", "--", "true"}}, BadUse{"NoCommand", {}},
-                    BadUse{"NothingAfterTheDashes", {"--record", "+000.00 +000.00 +000.00 FF", "--"}},
+                    BadUse{"NothingAfterTheDashes",
+                           {"--record", "+000.00 +000.00 +000.00 FF", "--"}},
                     BadUse{"ShortRecord", {"--record", "+000.00 FF", "--", "true"}},
                     BadUse{"LongRecord", {"--record", "+000.00 +000.00 +000.00 FFF", "--", "true"}},
-                    BadUse{"MissingValue", {"--delay"}}, BadUse{"BadDelay", {"--delay", "soon", "--", "true"}},
+                    BadUse{"MissingValue", {"--delay"}},
+                    BadUse{"BadDelay", {"--delay", "soon", "--", "true"}},
                     BadUse{"PortZero", {"--port", "0", "--", "true"}},
                     BadUse{"BadDevice", {"--device", "16c0", "--", "true"}},
                     BadUse{"ScreenOneAngle", {"--screen", "22", "--", "true"}},
@@ -138,7 +144,8 @@ TEST(Boardsim, ExitsWithTheCommandsStatus) {
         const char* script;
         int status;
     };
-    for (const Case& c : {Case{"exit 0", 0}, Case{"exit 3", 3}, Case{"kill -TERM $$", 128 + SIGTERM}}) {
+    for (const Case& c :
+         {Case{"exit 0", 0}, Case{"exit 3", 3}, Case{"kill -TERM $$", 128 + SIGTERM}}) {
         SCOPED_TRACE(c.script);
         auto child = boardsim({"--", "sh", "-c", c.script});
         const auto status = child->waitForExit(10s);
@@ -154,8 +161,9 @@ TEST(Boardsim, ExitsWithTheCommandsStatus) {
 TEST(Boardsim, PassesSignalsOnToTheCommand) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig);
-        auto child = boardsim({"--", "sh", "-c",
-                               "trap 'echo caught; exit 7' INT TERM HUP; echo ready; while :; do sleep 0.05; done"});
+        auto child = boardsim(
+            {"--", "sh", "-c",
+             "trap 'echo caught; exit 7' INT TERM HUP; echo ready; while :; do sleep 0.05; done"});
         ASSERT_TRUE(child->waitForOutput("ready\n", 10s));
         child->sendSignal(sig);
         const auto status = child->waitForExit(10s);
@@ -166,8 +174,8 @@ TEST(Boardsim, PassesSignalsOnToTheCommand) {
 }
 
 TEST(Boardsim, RunsTheCommandAgainstTheBoardItDescribes) {
-    auto child = boardsim({"--record", "+010.00 -020.00 +000.50 TF", "--port", "2.3", "--device", "16c0:05dd@4",
-                           "--", USB_CLIENT_PATH, "list"});
+    auto child = boardsim({"--record", "+010.00 -020.00 +000.50 TF", "--port", "2.3", "--device",
+                           "16c0:05dd@4", "--", USB_CLIENT_PATH, "list"});
     const auto status = child->waitForExit(10s);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 0) << child->standardError();
@@ -178,9 +186,11 @@ TEST(Boardsim, RunsTheCommandAgainstTheBoardItDescribes) {
               "16c0:05dc bus 1 dev 3 path 2.3\n"
               "05e3:0608 bus 1 dev 2 path 2\n");
 
-    auto poller = boardsim({"--record", "+010.00 -020.00 +000.50 TF", "--", USB_CLIENT_PATH, "poll", "2"});
+    auto poller =
+        boardsim({"--record", "+010.00 -020.00 +000.50 TF", "--", USB_CLIENT_PATH, "poll", "2"});
     ASSERT_TRUE(poller->waitForExit(10s));
-    EXPECT_EQ(poller->standardOutput(), "26 +010.00 -020.00 +000.50 TF\n26 +010.00 -020.00 +000.50 TF\n");
+    EXPECT_EQ(poller->standardOutput(),
+              "26 +010.00 -020.00 +000.50 TF\n26 +010.00 -020.00 +000.50 TF\n");
 }
 
 TEST(Boardsim, AppliesItsFaultOptions) {
@@ -188,8 +198,9 @@ TEST(Boardsim, AppliesItsFaultOptions) {
         std::vector<std::string> options;
         const char* output;
     };
-    for (const Case& c : {Case{{"--stall"}, "error -9\n"}, Case{{"--short", "3"}, "3 +00\n"},
-                          Case{{"--no-node"}, "open error -4\n"}, Case{{"--access-denied"}, "open error -3\n"}}) {
+    for (const Case& c :
+         {Case{{"--stall"}, "error -9\n"}, Case{{"--short", "3"}, "3 +00\n"},
+          Case{{"--no-node"}, "open error -4\n"}, Case{{"--access-denied"}, "open error -3\n"}}) {
         std::vector<std::string> arguments = c.options;
         arguments.insert(arguments.end(), {"--", USB_CLIENT_PATH, "poll", "1"});
         SCOPED_TRACE(arguments.front());
@@ -213,24 +224,33 @@ TEST_P(BoardsimBadSensorOption, GivesOneUsageLineAndStatusTwo) {
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, BoardsimBadSensorOption,
-    testing::Values(BadUse{"NegativeNoise", {"--noise", "-1"}}, BadUse{"TwoNoiseValues", {"--noise", "1,2"}},
-                    BadUse{"DriftNotANumber", {"--drift", "fast"}}, BadUse{"GlitchEveryZero", {"--glitch", "0:none"}},
-                    BadUse{"GlitchUnknownMode", {"--glitch", "5:sometimes"}},
-                    BadUse{"GlitchShortWithoutLength", {"--glitch", "5:short"}},
-                    BadUse{"BounceNotANumber", {"--bounce-fire", "long"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, BoardsimBadSensorOption,
+                         testing::Values(BadUse{"NegativeNoise", {"--noise", "-1"}},
+                                         BadUse{"TwoNoiseValues", {"--noise", "1,2"}},
+                                         BadUse{"DriftNotANumber", {"--drift", "fast"}},
+                                         BadUse{"GlitchEveryZero", {"--glitch", "0:none"}},
+                                         BadUse{"GlitchUnknownMode", {"--glitch", "5:sometimes"}},
+                                         BadUse{"GlitchShortWithoutLength",
+                                                {"--glitch", "5:short"}},
+                                         BadUse{"BounceNotANumber", {"--bounce-fire", "long"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Boardsim, AppliesItsSensorOptions) {
     struct Case {
         std::vector<std::string> options;
         const char* output;
     };
-    for (const Case& c : {Case{{"--glitch", "2:stall"}, "26 +000.00 +000.00 +000.00 FF\nerror -9\n26 +000.00 +000.00 +000.00 FF\n"},
-                          Case{{"--glitch", "3:short:3"}, "26 +000.00 +000.00 +000.00 FF\n26 +000.00 +000.00 +000.00 FF\n3 +00\n"},
-                          Case{{"--glitch", "1:garbled"}, "26 ?000.00 +000.00 +000.00 FF\n26 ?000.00 +000.00 +000.00 FF\n26 ?000.00 +000.00 +000.00 FF\n"},
-                          Case{{"--drift", "0,0,0", "--noise", "0"}, "26 +000.00 +000.00 +000.00 FF\n26 +000.00 +000.00 +000.00 FF\n26 +000.00 +000.00 +000.00 FF\n"}}) {
+    for (const Case& c :
+         {Case{{"--glitch", "2:stall"},
+               "26 +000.00 +000.00 +000.00 FF\nerror -9\n26 +000.00 +000.00 +000.00 FF\n"},
+          Case{{"--glitch", "3:short:3"},
+               "26 +000.00 +000.00 +000.00 FF\n26 +000.00 +000.00 +000.00 FF\n3 +00\n"},
+          Case{{"--glitch", "1:garbled"},
+               "26 ?000.00 +000.00 +000.00 FF\n26 ?000.00 +000.00 +000.00 FF\n26 ?000.00 +000.00 "
+               "+000.00 FF\n"},
+          Case{{"--drift", "0,0,0", "--noise", "0"},
+               "26 +000.00 +000.00 +000.00 FF\n26 +000.00 +000.00 +000.00 FF\n26 +000.00 +000.00 "
+               "+000.00 FF\n"}}) {
         std::vector<std::string> arguments = c.options;
         arguments.insert(arguments.end(), {"--", USB_CLIENT_PATH, "poll", "3"});
         SCOPED_TRACE(arguments.front() + " " + arguments[1]);
@@ -251,10 +271,11 @@ TEST(Boardsim, AppliesItsSensorOptions) {
 TEST(Boardsim, TakesSensorCommands) {
     ScratchDirectory scratch;
     const std::string fifo = scratch.file("control");
-    // The sensor commands are taken, the refused ones change nothing, and the board still reaches the record.
-    auto child = boardsim({"--record", "+009.00 +000.00 +000.00 FF", "--control", fifo, "--", USB_CLIENT_PATH,
-                           "wait-for", "+000.00 +000.00 +000.00 FF", "10000"});
-    ASSERT_TRUE(sendControl(fifo, "noise 1 1"));        // refused: one value or three
+    // The sensor commands are taken, the refused ones change nothing, and the board still reaches
+    // the record.
+    auto child = boardsim({"--record", "+009.00 +000.00 +000.00 FF", "--control", fifo, "--",
+                           USB_CLIENT_PATH, "wait-for", "+000.00 +000.00 +000.00 FF", "10000"});
+    ASSERT_TRUE(sendControl(fifo, "noise 1 1"));           // refused: one value or three
     ASSERT_TRUE(sendControl(fifo, "glitch 5 sometimes"));  // refused
     ASSERT_TRUE(sendControl(fifo, "bounce trigger 5"));    // refused
     ASSERT_TRUE(sendControl(fifo, "aim 5 5 5"));
@@ -266,9 +287,10 @@ TEST(Boardsim, TakesSensorCommands) {
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 0) << child->standardError();
     const std::string errors = child->standardError();
-    for (const char* reason : {"boardsim: control: noise DEG or noise YAW PITCH ROLL",
-                               "boardsim: control: glitch N none|stall|garbled|short LEN|late MS, or glitch off",
-                               "boardsim: control: bounce fire MS or bounce shot MS"})
+    for (const char* reason :
+         {"boardsim: control: noise DEG or noise YAW PITCH ROLL",
+          "boardsim: control: glitch N none|stall|garbled|short LEN|late MS, or glitch off",
+          "boardsim: control: bounce fire MS or bounce shot MS"})
         EXPECT_NE(errors.find(reason), std::string::npos) << errors;
 }
 
@@ -285,16 +307,19 @@ TEST(Boardsim, TakesCommandsWhileTheCommandRunsAndLogsEvents) {
     const auto status = child->waitForExit(15s);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 0) << child->standardError();
-    EXPECT_NE(child->standardError().find("boardsim: control: unknown command frobnicate\n"), std::string::npos)
+    EXPECT_NE(child->standardError().find("boardsim: control: unknown command frobnicate\n"),
+              std::string::npos)
         << child->standardError();
-    EXPECT_NE(child->standardError().find("boardsim: control: aim takes numbers\n"), std::string::npos)
+    EXPECT_NE(child->standardError().find("boardsim: control: aim takes numbers\n"),
+              std::string::npos)
         << child->standardError();
 
     const std::string events = readFile(log);
     EXPECT_NE(events.find(" control aim 1.5 -2\n"), std::string::npos) << events;
     EXPECT_NE(events.find(" dev 1 claim interface 0 errno 0\n"), std::string::npos) << events;
     EXPECT_NE(events.find(" dev 1 request urb 1 c0 123 0 0 26\n"), std::string::npos) << events;
-    EXPECT_NE(events.find("status 0 length 26 \"+001.50 -002.00 +000.00 TF\"\n"), std::string::npos) << events;
+    EXPECT_NE(events.find("status 0 length 26 \"+001.50 -002.00 +000.00 TF\"\n"), std::string::npos)
+        << events;
     struct stat info {};
     EXPECT_NE(stat(fifo.c_str(), &info), 0) << "the FIFO boardsim made is left behind";
 }
@@ -310,8 +335,9 @@ TEST(Boardsim, UnplugsAndPlugsTheBoardOnCommand) {
 
     // Without the preload in its own environment boardsim runs itself again
     // under it, which is what lets the arrival reach the command.
-    auto arrival = boardsim({"--unplugged", "--control", fifo, "--", USB_CLIENT_PATH, "wait-arrival", "10000"},
-                            {"LD_PRELOAD="});
+    auto arrival =
+        boardsim({"--unplugged", "--control", fifo, "--", USB_CLIENT_PATH, "wait-arrival", "10000"},
+                 {"LD_PRELOAD="});
     ASSERT_TRUE(arrival->waitForOutput("waiting\n", 10s));
     ASSERT_TRUE(sendControl(fifo, "plug"));
     const auto status = arrival->waitForExit(15s);
@@ -337,15 +363,19 @@ TEST(Boardsim, RefusesControlLinesItCannotTakeWhole) {
     };
     const std::string longest = "#" + std::string(4095, 'y') + "\n";  // at the limit: taken
     const Refusal refusals[] = {
-        {"TooLong", longest + std::string(8 << 20, 'x') + "\n", "line longer than 4096 bytes refused"},
+        {"TooLong", longest + std::string(8 << 20, 'x') + "\n",
+         "line longer than 4096 bytes refused"},
         {"NulByte", std::string("aim 1\0 2 3\n", 11), "line with a NUL byte refused"},
-        {"DelayPastItsRange", "delay 4294967296\ndelay 3600001\n", "delay takes milliseconds from 0 to 3600000"},
-        {"ShortPastItsRange", "answer short 4097\n", "answer normal|none|stall|short N (N from 0 to 4096)"},
+        {"DelayPastItsRange", "delay 4294967296\ndelay 3600001\n",
+         "delay takes milliseconds from 0 to 3600000"},
+        {"ShortPastItsRange", "answer short 4097\n",
+         "answer normal|none|stall|short N (N from 0 to 4096)"},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
         ASSERT_TRUE(writeControl(fifo, refusal.bytes));
-        EXPECT_TRUE(child->waitForErrorOutput(std::string("boardsim: control: ") + refusal.message + "\n", 10s))
+        EXPECT_TRUE(child->waitForErrorOutput(
+            std::string("boardsim: control: ") + refusal.message + "\n", 10s))
             << child->standardError().substr(0, 2000);
     }
     // A writer that closes in the middle of a line: the rest is not joined
@@ -363,7 +393,8 @@ TEST(Boardsim, RefusesControlLinesItCannotTakeWhole) {
     EXPECT_LT(error.size(), 1000u) << error.substr(0, 2000);
     EXPECT_EQ(occurrences(error, "longer than"), 1u);
     EXPECT_EQ(occurrences(error, "delay takes"), 2u);
-    EXPECT_NE(error.find("boardsim: control: unknown command 2\n"), std::string::npos) << error.substr(0, 2000);
+    EXPECT_NE(error.find("boardsim: control: unknown command 2\n"), std::string::npos)
+        << error.substr(0, 2000);
     const std::string events = readFile(log);
     EXPECT_LT(events.size(), 100000u);
     EXPECT_NE(events.find(" control #yyy"), std::string::npos);
@@ -378,18 +409,21 @@ TEST(Boardsim, RefusesControlLinesItCannotTakeWhole) {
 TEST(Boardsim, WarnsWhenTheCommandRunsOutOfPreloadSlots) {
     ScratchDirectory scratch;
     const std::string log = scratch.file("events.log");
-    auto child = boardsim({"--no-node", "--log", log, "--", "sh", "-c",
-                           "for i in $(seq 45); do true </dev/bus/usb/001/002; done 2>/dev/null; echo opened; "
-                           "exec sleep 30"});
+    auto child = boardsim(
+        {"--no-node", "--log", log, "--", "sh", "-c",
+         "for i in $(seq 45); do true </dev/bus/usb/001/002; done 2>/dev/null; echo opened; "
+         "exec sleep 30"});
     ASSERT_TRUE(child->waitForOutput("opened\n", 10s));
-    const std::string warning = "boardsim: warning: the command holds 40 of the 50 device descriptors";
+    const std::string warning =
+        "boardsim: warning: the command holds 40 of the 50 device descriptors";
     EXPECT_TRUE(child->waitForErrorOutput(warning, 10s)) << child->standardError();
     child->sendSignal(SIGTERM);
     ASSERT_TRUE(child->waitForExit(10s));
     const std::string error = child->standardError();
     EXPECT_EQ(occurrences(error, "boardsim: warning:"), 1u) << error;
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
-    EXPECT_NE(readFile(log).find(" dev 1 descriptors-low held 40 of 50\n"), std::string::npos) << readFile(log);
+    EXPECT_NE(readFile(log).find(" dev 1 descriptors-low held 40 of 50\n"), std::string::npos)
+        << readFile(log);
 }
 
 // A signal to the process group of boardsim reaches the command once, from
@@ -410,7 +444,8 @@ TEST(Boardsim, PassesASignalToItsGroupOnToTheCommandOnce) {
 // Under nohup (SIGHUP ignored) the command ignores SIGHUP too.
 TEST(Boardsim, KeepsTheSignalsItWasStartedWithIgnoredForTheCommand) {
     ChildOptions options;
-    options.argv = {"sh", "-c", "trap '' HUP; exec \"$0\" -- sh -c 'kill -HUP $$; echo alive'", BOARDSIM_PATH};
+    options.argv = {"sh", "-c", "trap '' HUP; exec \"$0\" -- sh -c 'kill -HUP $$; echo alive'",
+                    BOARDSIM_PATH};
     options.ignoreHangup = false;
     ChildProcess child(options);
     const auto status = child.waitForExit(10s);
@@ -426,8 +461,9 @@ TEST(Boardsim, KillsACommandThatDoesNotStop) {
         int signals;
         const char* message;
     };
-    for (const Case& c : {Case{2, "boardsim: the command still runs after SIGTERM, and SIGINT came; killing it\n"},
-                          Case{1, "boardsim: the command did not end within 10 s of SIGTERM; killing it\n"}}) {
+    for (const Case& c :
+         {Case{2, "boardsim: the command still runs after SIGTERM, and SIGINT came; killing it\n"},
+          Case{1, "boardsim: the command did not end within 10 s of SIGTERM; killing it\n"}}) {
         SCOPED_TRACE(c.signals);
         auto child = boardsim({"--", "sh", "-c", "trap '' TERM INT; echo ready; exec sleep 60"});
         ASSERT_TRUE(child->waitForOutput("ready\n", 10s));
@@ -447,7 +483,8 @@ TEST(Boardsim, KillsACommandThatDoesNotStop) {
 TEST(Boardsim, RemovesItsTestbedWhateverSignalEndsIt) {
     for (int sig : {SIGQUIT, SIGUSR1, SIGALRM, SIGTERM}) {
         SCOPED_TRACE(sig);
-        auto child = boardsim({"--", "sh", "-c", "ulimit -c 0; echo \"$UMOCKDEV_DIR\"; exec sleep 60"});
+        auto child =
+            boardsim({"--", "sh", "-c", "ulimit -c 0; echo \"$UMOCKDEV_DIR\"; exec sleep 60"});
         ASSERT_TRUE(child->waitForOutput("\n", 10s));
         const std::string out = child->standardOutput();
         const std::string testbedDir = out.substr(0, out.find('\n'));
@@ -466,7 +503,8 @@ TEST(Boardsim, RemovesItsTestbedWhateverSignalEndsIt) {
 TEST(Boardsim, EndsWhenTheReaderOfItsLogIsGone) {
     ChildOptions options;
     options.argv = {"sh", "-c",
-                    "\"$0\" --log /dev/stdout -- sh -c 'echo \"$UMOCKDEV_DIR\" >&2; exec \"$1\" poll 100000 >/dev/null' "
+                    "\"$0\" --log /dev/stdout -- sh -c 'echo \"$UMOCKDEV_DIR\" >&2; exec \"$1\" "
+                    "poll 100000 >/dev/null' "
                     "sh \"$1\" | head -1 >/dev/null; wait",
                     BOARDSIM_PATH, USB_CLIENT_PATH};
     options.ignoreHangup = false;

@@ -8,8 +8,8 @@ std::vector<ListedDevice> listDevices(libusb_context* context) {
     for (ssize_t i = 0; i < list.size(); ++i) {
         libusb_device_descriptor descriptor{};
         libusb_get_device_descriptor(list[i], &descriptor);
-        ListedDevice device{descriptor.idVendor, descriptor.idProduct, libusb_get_bus_number(list[i]),
-                            libusb_get_device_address(list[i]), ""};
+        ListedDevice device{descriptor.idVendor, descriptor.idProduct,
+                            libusb_get_bus_number(list[i]), libusb_get_device_address(list[i]), ""};
         std::uint8_t ports[8];
         const int count = libusb_get_port_numbers(list[i], ports, 8);
         for (int p = 0; p < count; ++p) device.path += (p ? "." : "") + std::to_string(ports[p]);
@@ -22,15 +22,15 @@ std::string describe(const std::vector<ListedDevice>& devices) {
     std::string text;
     for (const ListedDevice& d : devices) {
         char line[96];
-        std::snprintf(line, sizeof line, "%04x:%04x bus %d dev %d path '%s'\n", d.vendorId, d.productId, d.bus,
-                      d.address, d.path.c_str());
+        std::snprintf(line, sizeof line, "%04x:%04x bus %d dev %d path '%s'\n", d.vendorId,
+                      d.productId, d.bus, d.address, d.path.c_str());
         text += line;
     }
     return text;
 }
 
-libusb_device_handle* openFirst(libusb_context* context, std::uint16_t vendorId, std::uint16_t productId,
-                                int* openResult) {
+libusb_device_handle* openFirst(libusb_context* context, std::uint16_t vendorId,
+                                std::uint16_t productId, int* openResult) {
     DeviceList list(context);
     for (ssize_t i = 0; i < list.size(); ++i) {
         libusb_device_descriptor descriptor{};

@@ -51,5 +51,5 @@ std::vector<ListedDevice> listDevices(libusb_context* context);
 std::string describe(const std::vector<ListedDevice>& devices);
 
 // Opens the first device of libusb's list with these IDs; nullptr if none.
-libusb_device_handle* openFirst(libusb_context* context, std::uint16_t vendorId, std::uint16_t productId,
-                                int* openResult = nullptr);
+libusb_device_handle* openFirst(libusb_context* context, std::uint16_t vendorId,
+                                std::uint16_t productId, int* openResult = nullptr);

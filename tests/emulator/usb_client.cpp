@@ -41,7 +41,9 @@ libusb_device_handle* openBoard(libusb_context* context) {
 int request(libusb_device_handle* handle, std::string& text) {
     unsigned char buffer[64] = {};
     const int result = libusb_control_transfer(handle, 0xc0, 123, 0, 0, buffer, 26, 500);
-    text = result > 0 ? std::string(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(result)) : "";
+    text = result > 0
+               ? std::string(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(result))
+               : "";
     return result;
 }
 
@@ -114,7 +116,8 @@ int main(int argc, char** argv) {
     if (mode == "poll" && argc == 3) return poll(usb.get(), number);
     if (mode == "wait-for" && argc == 4) {
         const std::string wanted = argv[2];
-        return pollUntil(usb.get(), number, [&](int, const std::string& text) { return text == wanted; });
+        return pollUntil(usb.get(), number,
+                         [&](int, const std::string& text) { return text == wanted; });
     }
     if (mode == "until-gone" && argc == 3) {
         const int status = pollUntil(usb.get(), number, [](int result, const std::string&) {

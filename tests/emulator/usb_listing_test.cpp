@@ -14,7 +14,8 @@ namespace {
 using boardemu::DeviceSetup;
 using boardemu::UsbTestbed;
 
-DeviceSetup device(std::uint16_t vendorId, std::uint16_t productId, std::vector<std::uint8_t> path) {
+DeviceSetup device(std::uint16_t vendorId, std::uint16_t productId,
+                   std::vector<std::uint8_t> path) {
     DeviceSetup setup;
     setup.vendorId = vendorId;
     setup.productId = productId;
@@ -30,13 +31,21 @@ struct Layout {
 
 const Layout kLayouts[] = {
     {"Empty", [](UsbTestbed&) { return true; }, {}},
-    {"BoardWithDefaults", [](UsbTestbed& t) { return t.addBoard() != 0; }, {{0x16c0, 0x05dc, 1, 2, "1"}}},
-    {"NoPortPath", [](UsbTestbed& t) { return t.addDevice(device(0x16c0, 0x05dc, {})) != 0; },
+    {"BoardWithDefaults",
+     [](UsbTestbed& t) { return t.addBoard() != 0; },
+     {{0x16c0, 0x05dc, 1, 2, "1"}}},
+    {"NoPortPath",
+     [](UsbTestbed& t) { return t.addDevice(device(0x16c0, 0x05dc, {})) != 0; },
      {{0x16c0, 0x05dc, 1, 2, ""}}},
     {"BehindAHubTheWholePathAndTheHubAfterIt",
-     [](UsbTestbed& t) { return t.addHub(1, {2}) != 0 && t.addDevice(device(0x16c0, 0x05dc, {2, 3})) != 0; },
+     [](UsbTestbed& t) {
+         return t.addHub(1, {2}) != 0 && t.addDevice(device(0x16c0, 0x05dc, {2, 3})) != 0;
+     },
      {{0x16c0, 0x05dc, 1, 3, "2.3"}, {0x05e3, 0x0608, 1, 2, "2"}}},
-    {"WithoutTheHubOnlyTheLastPort", [](UsbTestbed& t) { return t.addDevice(device(0x16c0, 0x05dc, {2, 3})) != 0; },
+    {"WithoutTheHubOnlyTheLastPort",
+     [](UsbTestbed& t) {
+         return t.addDevice(device(0x16c0, 0x05dc, {2, 3})) != 0;
+     },
      {{0x16c0, 0x05dc, 1, 2, "3"}}},
     {"NearMissIdsInReversePathOrder",
      [](UsbTestbed& t) {
@@ -45,7 +54,9 @@ const Layout kLayouts[] = {
      },
      {{0x16c1, 0x05dc, 1, 4, "3"}, {0x16c0, 0x05dd, 1, 3, "2"}, {0x16c0, 0x05dc, 1, 2, "1"}}},
     {"TwoBoardsTheHigherPortFirst",
-     [](UsbTestbed& t) { return t.addBoard() != 0 && t.addDevice(device(0x16c0, 0x05dc, {2})) != 0; },
+     [](UsbTestbed& t) {
+         return t.addBoard() != 0 && t.addDevice(device(0x16c0, 0x05dc, {2})) != 0;
+     },
      {{0x16c0, 0x05dc, 1, 3, "2"}, {0x16c0, 0x05dc, 1, 2, "1"}}},
     {"ChosenBusAndDeviceNumber",
      [](UsbTestbed& t) {
@@ -69,7 +80,9 @@ TEST_P(UsbListing, IsWhatLibusbSees) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, UsbListing, testing::ValuesIn(kLayouts),
-                         [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Layout>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(UsbTestbedDevices, RefusesASecondDeviceAtTheSamePlace) {
     UsbTestbed testbed;

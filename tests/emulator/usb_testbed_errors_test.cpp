@@ -32,11 +32,18 @@ struct Failure {
 const Failure kFailures[] = {
     {"DevicePortZero", [](UsbTestbed& t) { return t.addDevice(atPort({0})) == kNoDevice; },
      "port numbers start at 1"},
-    {"HubPortZero", [](UsbTestbed& t) { return t.addHub(1, {2, 0}) == kNoDevice; }, "port numbers start at 1"},
-    {"SamePlace", [](UsbTestbed& t) { return t.addBoard() != kNoDevice && t.addBoard() == kNoDevice; },
+    {"HubPortZero",
+     [](UsbTestbed& t) {
+         return t.addHub(1, {2, 0}) == kNoDevice;
+     },
+     "port numbers start at 1"},
+    {"SamePlace",
+     [](UsbTestbed& t) { return t.addBoard() != kNoDevice && t.addBoard() == kNoDevice; },
      "a device is already plugged in at"},
     {"TakenDeviceNumber",
-     [](UsbTestbed& t) { return t.addBoard() != kNoDevice && t.addDevice(atPort({2}, 2)) == kNoDevice; },
+     [](UsbTestbed& t) {
+         return t.addBoard() != kNoDevice && t.addDevice(atPort({2}, 2)) == kNoDevice;
+     },
      "device number 2 is taken on bus 1"},
     {"UnplugUnknown", [](UsbTestbed& t) { return !t.unplug(kUnknown); }, "no device 42"},
     {"UnplugTwice",
@@ -52,7 +59,8 @@ const Failure kFailures[] = {
          return id != kNoDevice && !t.plug(id);
      },
      "is plugged in already"},
-    {"SetNodeUnknown", [](UsbTestbed& t) { return !t.setNode(kUnknown, boardemu::NodeKind::Missing); },
+    {"SetNodeUnknown",
+     [](UsbTestbed& t) { return !t.setNode(kUnknown, boardemu::NodeKind::Missing); },
      "no device 42"},
 };
 
@@ -65,7 +73,9 @@ TEST_P(UsbTestbedFailure, LeavesItsReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, UsbTestbedFailure, testing::ValuesIn(kFailures),
-                         [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Failure>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(UsbTestbedDeviceAccess, FailsForAnUnknownDeviceWithoutTouchingTheReason) {
     UsbTestbed testbed;

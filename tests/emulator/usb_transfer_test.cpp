@@ -19,7 +19,9 @@ using boardemu::EventKind;
 using boardemu::Faults;
 
 std::string text(const unsigned char* bytes, int length) {
-    return length > 0 ? std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)) : "";
+    return length > 0
+               ? std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length))
+               : "";
 }
 
 using BoardRequests = BoardFixture;
@@ -33,11 +35,13 @@ TEST_F(BoardRequests, AnswerTheCurrentRecordCutToTheRequestedLength) {
         unsigned char buffer[64] = {};
         const int received = requestRecord(buffer, length);
         EXPECT_EQ(received, std::min<int>(length, 26));
-        EXPECT_EQ(text(buffer, received), boardemu::recordText(record).substr(0, std::min<std::size_t>(length, 26)));
+        EXPECT_EQ(text(buffer, received),
+                  boardemu::recordText(record).substr(0, std::min<std::size_t>(length, 26)));
     }
     // The log says what each request was answered.
     const auto events = testbed.events().snapshot();
-    const auto answer = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.kind == EventKind::Answer; });
+    const auto answer = std::find_if(events.begin(), events.end(),
+                                     [](const auto& e) { return e.kind == EventKind::Answer; });
     ASSERT_NE(answer, events.end());
     EXPECT_EQ(answer->setup.length, 26);
     EXPECT_EQ(std::string(answer->data.begin(), answer->data.end()), boardemu::recordText(record));
@@ -63,18 +67,19 @@ TEST_P(BoardAnswerModes, GiveLibusbTheMatchingResult) {
     if (GetParam().result >= 0) {
         // What did not arrive keeps the caller's bytes.
         const auto received = static_cast<std::size_t>(GetParam().result);
-        EXPECT_EQ(text(buffer, 26),
-                  std::string("+000.00 +000.00 +000.00 FF").substr(0, received) + std::string(26 - received, '#'));
+        EXPECT_EQ(text(buffer, 26), std::string("+000.00 +000.00 +000.00 FF").substr(0, received) +
+                                        std::string(26 - received, '#'));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, BoardAnswerModes,
-                         testing::Values(AnswerCase{"Normal", AnswerMode::Normal, 0, 26},
-                                         AnswerCase{"Short", AnswerMode::Short, 5, 5},
-                                         AnswerCase{"ShortOfNothing", AnswerMode::Short, 0, 0},
-                                         AnswerCase{"Stall", AnswerMode::Stall, 0, LIBUSB_ERROR_PIPE},
-                                         AnswerCase{"None", AnswerMode::None, 0, LIBUSB_ERROR_TIMEOUT}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, BoardAnswerModes,
+    testing::Values(AnswerCase{"Normal", AnswerMode::Normal, 0, 26},
+                    AnswerCase{"Short", AnswerMode::Short, 5, 5},
+                    AnswerCase{"ShortOfNothing", AnswerMode::Short, 0, 0},
+                    AnswerCase{"Stall", AnswerMode::Stall, 0, LIBUSB_ERROR_PIPE},
+                    AnswerCase{"None", AnswerMode::None, 0, LIBUSB_ERROR_TIMEOUT}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardRequests, ThatTimeOutAreDiscardedAndHandedBackCancelled) {
     testbed.updateFaults(board, [](Faults& f) { f.answer = AnswerMode::None; });
@@ -94,13 +99,15 @@ TEST_F(BoardRequests, OtherThanTheVendorRecordRequestStall) {
         std::uint8_t type, request;
         std::uint16_t value, index;
     };
-    for (const Request& r : {Request{0xc0, 124, 0, 0}, Request{0xc0, 123, 1, 0}, Request{0xc0, 123, 0, 1},
-                             Request{0xc1, 123, 0, 0}, Request{0x80, 6, 0x0100, 0}, Request{0x40, 123, 0, 0}}) {
-        SCOPED_TRACE(testing::Message() << std::hex << int(r.type) << " " << std::dec << int(r.request) << " "
-                                        << r.value << " " << r.index);
+    for (const Request& r :
+         {Request{0xc0, 124, 0, 0}, Request{0xc0, 123, 1, 0}, Request{0xc0, 123, 0, 1},
+          Request{0xc1, 123, 0, 0}, Request{0x80, 6, 0x0100, 0}, Request{0x40, 123, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << int(r.type) << " " << std::dec
+                                        << int(r.request) << " " << r.value << " " << r.index);
         unsigned char buffer[26] = {};
-        EXPECT_EQ(libusb_control_transfer(handle, r.type, r.request, r.value, r.index, buffer, 8, 500),
-                  LIBUSB_ERROR_PIPE);
+        EXPECT_EQ(
+            libusb_control_transfer(handle, r.type, r.request, r.value, r.index, buffer, 8, 500),
+            LIBUSB_ERROR_PIPE);
     }
 }
 
@@ -134,14 +141,16 @@ TEST(UsbTimers, ALateBoardDoesNotHoldUpAnother) {
     libusb_fill_control_setup(lateBuffer, 0xc0, 123, 0, 0, 26);
     libusb_transfer* transfer = libusb_alloc_transfer(0);
     bool done = false;
-    libusb_fill_control_transfer(transfer, lateHandle, lateBuffer,
-                                 [](libusb_transfer* t) { *static_cast<bool*>(t->user_data) = true; }, &done, 2000);
+    libusb_fill_control_transfer(
+        transfer, lateHandle, lateBuffer,
+        [](libusb_transfer* t) { *static_cast<bool*>(t->user_data) = true; }, &done, 2000);
     ASSERT_EQ(libusb_submit_transfer(transfer), 0);
     ASSERT_TRUE(testbed.events().waitForCount(EventKind::Request, 1, 2s, late));
 
     unsigned char buffer[26];
     EXPECT_EQ(libusb_control_transfer(earlyHandle, 0xc0, 123, 0, 0, buffer, 26, 500), 26);
-    EXPECT_EQ(testbed.events().count(EventKind::Answer, late), 0u) << "the early board waited for the late one";
+    EXPECT_EQ(testbed.events().count(EventKind::Answer, late), 0u)
+        << "the early board waited for the late one";
 
     while (!done) libusb_handle_events(usb.get());
     EXPECT_EQ(transfer->status, LIBUSB_TRANSFER_COMPLETED);
@@ -155,9 +164,9 @@ TEST(UsbTimers, ALateBoardDoesNotHoldUpAnother) {
 struct DriverCase {
     const char* name;
     Faults faults;
-    int claim;      // libusb_claim_interface(0), tried first
-    int active;     // libusb_kernel_driver_active(0) after it
-    int detach;     // libusb_detach_kernel_driver(0) after that
+    int claim;   // libusb_claim_interface(0), tried first
+    int active;  // libusb_kernel_driver_active(0) after it
+    int detach;  // libusb_detach_kernel_driver(0) after that
 };
 
 enum Switch : unsigned { kDriverBound = 1, kClaimRefused = 2, kQueryFails = 4, kDetachFails = 8 };
@@ -187,12 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
         DriverCase{"Plain", faults(0), 0, 0, LIBUSB_ERROR_NOT_FOUND},
         // A claimed interface belongs to usbfs, which libusb does not count as a kernel driver.
         DriverCase{"DriverBoundClaimOk", faults(kDriverBound), 0, 0, LIBUSB_ERROR_NOT_FOUND},
-        DriverCase{"ClaimRefusedNoDriver", faults(kClaimRefused), LIBUSB_ERROR_BUSY, 0, LIBUSB_ERROR_NOT_FOUND},
-        DriverCase{"ClaimRefusedDriverBound", faults(kClaimRefused | kDriverBound), LIBUSB_ERROR_BUSY, 1, 0},
-        DriverCase{"DriverQueryFails", faults(kClaimRefused | kDriverBound | kQueryFails), LIBUSB_ERROR_BUSY,
-                   LIBUSB_ERROR_OTHER, 0},
-        DriverCase{"DetachFails", faults(kClaimRefused | kDriverBound | kDetachFails), LIBUSB_ERROR_BUSY, 1,
-                   LIBUSB_ERROR_OTHER}),
+        DriverCase{"ClaimRefusedNoDriver", faults(kClaimRefused), LIBUSB_ERROR_BUSY, 0,
+                   LIBUSB_ERROR_NOT_FOUND},
+        DriverCase{"ClaimRefusedDriverBound", faults(kClaimRefused | kDriverBound),
+                   LIBUSB_ERROR_BUSY, 1, 0},
+        DriverCase{"DriverQueryFails", faults(kClaimRefused | kDriverBound | kQueryFails),
+                   LIBUSB_ERROR_BUSY, LIBUSB_ERROR_OTHER, 0},
+        DriverCase{"DetachFails", faults(kClaimRefused | kDriverBound | kDetachFails),
+                   LIBUSB_ERROR_BUSY, 1, LIBUSB_ERROR_OTHER}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoardRequests, DetachUnbindsTheDriverUntilThePlugAfter) {
@@ -225,7 +236,8 @@ TEST_P(BoardNodes, DecideWhatLibusbOpenAnswers) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BoardNodes,
                          testing::Values(OpenCase{"Normal", boardemu::NodeKind::Normal, 0},
-                                         OpenCase{"Missing", boardemu::NodeKind::Missing, LIBUSB_ERROR_NO_DEVICE},
+                                         OpenCase{"Missing", boardemu::NodeKind::Missing,
+                                                  LIBUSB_ERROR_NO_DEVICE},
                                          OpenCase{"AccessDenied", boardemu::NodeKind::AccessDenied,
                                                   LIBUSB_ERROR_ACCESS}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -251,7 +263,8 @@ TEST(BoardNodeSwitch, ChangesWhatLaterOpensFindAndCountsOnlyRealOpens) {
         EXPECT_EQ(libusb_control_transfer(handle, 0xc0, 123, 0, 0, buffer, 26, 500), 26);
         libusb_close(handle);
     }
-    EXPECT_EQ(testbed.events().count(EventKind::Opened), 1u) << "a failed open was logged as an open";
+    EXPECT_EQ(testbed.events().count(EventKind::Opened), 1u)
+        << "a failed open was logged as an open";
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST_F(BoardUnplug, EndsAPendingAsynchronousTransferWithNoDevice) {
     libusb_transfer* transfer = libusb_alloc_transfer(0);
     std::atomic<bool> done{false};
     libusb_fill_control_transfer(
-        transfer, handle, buffer, [](libusb_transfer* t) { static_cast<std::atomic<bool>*>(t->user_data)->store(true); },
+        transfer, handle, buffer,
+        [](libusb_transfer* t) { static_cast<std::atomic<bool>*>(t->user_data)->store(true); },
         &done, 0);
     ASSERT_EQ(libusb_submit_transfer(transfer), 0);
     ASSERT_TRUE(testbed.events().waitForCount(EventKind::Request, 1, 2s));
@@ -127,7 +128,8 @@ TEST(BoardHotplug, ReportsLeavingAndArriving) {
     libusb_hotplug_callback_handle callback;
     ASSERT_EQ(libusb_hotplug_register_callback(
                   usb.get(),
-                  static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
+                  static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED |
+                                                    LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
                   LIBUSB_HOTPLUG_NO_FLAGS, 0x16c0, 0x05dc, LIBUSB_HOTPLUG_MATCH_ANY,
                   [](libusb_context*, libusb_device*, libusb_hotplug_event event, void* data) {
                       auto* c = static_cast<Counts*>(data);

@@ -27,11 +27,12 @@ struct AxisCase {
 TEST(AimModel, YawMapsToTheKnownColumns) {
     const AimModel model = gameModel(0.0, 0.0);
     const AxisCase cases[] = {
-        {0.0, 640},    {1.0, 592},    {-1.0, 687},  {5.0, 400},    {-5.0, 879},
-        {10.0, 156},   {14.0, -43},   {20.0, -358}, {13.13, 0},    {13.14, 0},
+        {0.0, 640},     {1.0, 592},   {-1.0, 687},   {5.0, 400}, {-5.0, 879},
+        {10.0, 156},    {14.0, -43},  {20.0, -358},  {13.13, 0}, {13.14, 0},
         {-13.13, 1279}, {185.0, 400}, {-175.0, 400},
     };
-    for (const AxisCase& c : cases) EXPECT_EQ(model.screenX(c.angle), c.expected) << "yaw " << c.angle;
+    for (const AxisCase& c : cases)
+        EXPECT_EQ(model.screenX(c.angle), c.expected) << "yaw " << c.angle;
 }
 
 TEST(AimModel, PitchMapsToTheKnownRows) {
@@ -39,7 +40,8 @@ TEST(AimModel, PitchMapsToTheKnownRows) {
     const AxisCase cases[] = {
         {0.0, 360}, {1.0, 312}, {-1.0, 407}, {5.0, 123}, {-5.0, 596}, {8.0, -19}, {10.0, -116},
     };
-    for (const AxisCase& c : cases) EXPECT_EQ(model.screenY(c.angle), c.expected) << "pitch " << c.angle;
+    for (const AxisCase& c : cases)
+        EXPECT_EQ(model.screenY(c.angle), c.expected) << "pitch " << c.angle;
 }
 
 TEST(AimModel, YawAndPitchAreIndependent) {
@@ -68,7 +70,8 @@ TEST(AimModel, OnlyTheDeltaToTheCentreReadingCounts) {
     for (const auto& c : cases) {
         const AimModel model = gameModel(c.centreYaw, c.centrePitch);
         EXPECT_EQ(model.screenX(c.yaw), c.x) << "centre yaw " << c.centreYaw << ", yaw " << c.yaw;
-        EXPECT_EQ(model.screenY(c.pitch), c.y) << "centre pitch " << c.centrePitch << ", pitch " << c.pitch;
+        EXPECT_EQ(model.screenY(c.pitch), c.y)
+            << "centre pitch " << c.centrePitch << ", pitch " << c.pitch;
     }
 }
 
@@ -119,10 +122,13 @@ double middleOf(int pixel) { return pixel >= 0 ? pixel + 0.5 : pixel - 0.5; }
 // middle, the model lands on that pixel, on and beyond the window, whatever
 // the centre reading.
 TEST(AimModelInverse, AimsAtEveryPixel) {
-    for (const auto& [centreYaw, centrePitch] : {std::pair{0.0, 0.0}, std::pair{12.34, -5.67}, std::pair{-170.0, 80.0}}) {
+    for (const auto& [centreYaw, centrePitch] :
+         {std::pair{0.0, 0.0}, std::pair{12.34, -5.67}, std::pair{-170.0, 80.0}}) {
         const AimModel model = gameModel(centreYaw, centrePitch);
-        for (int x = -100; x < 1380; ++x) ASSERT_EQ(model.screenX(model.yawAt(middleOf(x))), x) << "x " << x;
-        for (int y = -100; y < 820; ++y) ASSERT_EQ(model.screenY(model.pitchAt(middleOf(y))), y) << "y " << y;
+        for (int x = -100; x < 1380; ++x)
+            ASSERT_EQ(model.screenX(model.yawAt(middleOf(x))), x) << "x " << x;
+        for (int y = -100; y < 820; ++y)
+            ASSERT_EQ(model.screenY(model.pitchAt(middleOf(y))), y) << "y " << y;
     }
 }
 
@@ -130,7 +136,7 @@ TEST(AimModelInverse, KnownPixelsGiveTheKnownAngles) {
     const AimModel model = gameModel(0.0, 0.0);
     EXPECT_DOUBLE_EQ(model.yawAt(640.0), 0.0);
     EXPECT_DOUBLE_EQ(model.pitchAt(360.0), 0.0);
-    EXPECT_NEAR(model.yawAt(400.03), 5.0, 0.001);  // yaw 5 gives 400.03
+    EXPECT_NEAR(model.yawAt(400.03), 5.0, 0.001);    // yaw 5 gives 400.03
     EXPECT_NEAR(model.pitchAt(123.78), 5.0, 0.001);  // pitch 5 gives 123.78
     EXPECT_NEAR(gameModel(100.0, 0.0).yawAt(400.03), 105.0, 0.001);
 }

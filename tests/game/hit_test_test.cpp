@@ -76,7 +76,7 @@ TEST(CrosshairCornerFor, CentresThePictureOnTheAimedPoint) {
     EXPECT_EQ(crosshairCornerFor(640), 592);
     EXPECT_EQ(crosshairCornerFor(0), -48);
     EXPECT_EQ(crosshairCornerFor(kMax), kMax - 48);
-    EXPECT_EQ(crosshairCornerFor(kMin), kMin);       // saturates, no wrap to a positive value
+    EXPECT_EQ(crosshairCornerFor(kMin), kMin);  // saturates, no wrap to a positive value
     EXPECT_EQ(crosshairCornerFor(kMin + 10), kMin);
     // Aimed at the middle of the window, a shot hits the calibration target there.
     EXPECT_TRUE(isHit(crosshairCornerFor(640), crosshairCornerFor(360), 576, 296));

@@ -45,7 +45,8 @@ TEST(RandomInRange, DrawsExactlyOneValuePerCall) {
     for (int i = 0; i < 50; ++i) {
         const bool xDraw = i % 2 == 0;
         const std::int32_t span = xDraw ? 1153 : 593;
-        EXPECT_EQ(randomInRange(0, span - 1), fromRand[static_cast<std::size_t>(i)] % span) << "call " << i;
+        EXPECT_EQ(randomInRange(0, span - 1), fromRand[static_cast<std::size_t>(i)] % span)
+            << "call " << i;
     }
 }
 

@@ -14,10 +14,8 @@ TEST(ScoreLine, PutsTheCountBetweenTheFixedWords) {
         std::int32_t hits;
         const char* expected;
     } cases[] = {
-        {0, "YOU HIT 0 TARGET(S)"},
-        {1, "YOU HIT 1 TARGET(S)"},
-        {12, "YOU HIT 12 TARGET(S)"},
-        {1000000, "YOU HIT 1000000 TARGET(S)"},
+        {0, "YOU HIT 0 TARGET(S)"},   {1, "YOU HIT 1 TARGET(S)"},
+        {12, "YOU HIT 12 TARGET(S)"}, {1000000, "YOU HIT 1000000 TARGET(S)"},
         {-3, "YOU HIT -3 TARGET(S)"},
     };
     for (const auto& c : cases) EXPECT_EQ(scoreLine(c.hits), c.expected);

@@ -46,8 +46,9 @@ std::vector<std::string> frames(std::vector<FakeEvent> events) {
     std::vector<std::string> drawn;
     while (!queue.empty()) {
         const FakeEvent event = queue.take();
-        drawn.push_back(event.isTick ? "tick@" + std::to_string(takeTicksBehind(queue, event.timestamp))
-                                     : event.name);
+        drawn.push_back(event.isTick
+                            ? "tick@" + std::to_string(takeTicksBehind(queue, event.timestamp))
+                            : event.name);
     }
     return drawn;
 }
@@ -71,9 +72,15 @@ TEST(TickCoalescing, OtherEventsKeepTheirFramesAndTheirPlaceInOrder) {
         {"ticks behind a key are not folded into the tick before it",
          {tick(1.0), other("key"), tick(2.0), tick(3.0)},
          {at(1.0), "key", at(3.0)}},
-        {"a key event before ticks is not dropped", {other("down"), tick(1.0), tick(2.0)}, {"down", at(2.0)}},
-        {"keys are never folded", {other("down"), other("char"), other("up")}, {"down", "char", "up"}},
-        {"close between ticks", {tick(1.0), other("close"), tick(2.0)}, {at(1.0), "close", at(2.0)}},
+        {"a key event before ticks is not dropped",
+         {other("down"), tick(1.0), tick(2.0)},
+         {"down", at(2.0)}},
+        {"keys are never folded",
+         {other("down"), other("char"), other("up")},
+         {"down", "char", "up"}},
+        {"close between ticks",
+         {tick(1.0), other("close"), tick(2.0)},
+         {at(1.0), "close", at(2.0)}},
     };
     for (const auto& c : cases) EXPECT_EQ(frames(c.queued), c.expected) << c.what;
 }

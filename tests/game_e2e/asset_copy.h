@@ -14,11 +14,13 @@
 class AssetCopy {
 public:
     AssetCopy() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gallery-assets-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "gallery-assets-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) return;
         dir_ = pattern;
         for (const auto& entry : std::filesystem::directory_iterator(gameAssetDir())) {
-            if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), dir_ / entry.path().filename());
+            if (entry.is_regular_file())
+                std::filesystem::copy_file(entry.path(), dir_ / entry.path().filename());
         }
     }
     ~AssetCopy() {

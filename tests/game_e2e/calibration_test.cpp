@@ -17,8 +17,8 @@ std::string describeTarget(const std::optional<screen::RgbImage>& shot) {
     if (!shot) return "no screenshot";
     const std::optional<screen::Box> target = findTarget(*shot);
     if (!target) return "no target shown";
-    return "target at " + std::to_string(target->left) + ", " + std::to_string(target->top) + " size " +
-           std::to_string(target->width) + " x " + std::to_string(target->height);
+    return "target at " + std::to_string(target->left) + ", " + std::to_string(target->top) +
+           " size " + std::to_string(target->width) + " x " + std::to_string(target->height);
 }
 
 TEST_F(CalibrationTest, FiveTargetsInTurnEachAdvancedOnlyByAPressAndItsRelease) {
@@ -28,21 +28,25 @@ TEST_F(CalibrationTest, FiveTargetsInTurnEachAdvancedOnlyByAPressAndItsRelease) 
 
     // Frames without a press leave the middle target up.
     ASSERT_TRUE(run.waitForPolls(3));
-    EXPECT_TRUE(showsTargetAt(*run.screenshot(), kCalibrationTargets[0])) << describeTarget(run.screenshot());
+    EXPECT_TRUE(showsTargetAt(*run.screenshot(), kCalibrationTargets[0]))
+        << describeTarget(run.screenshot());
 
     // A press held down: the game keeps polling for the release and shows
     // nothing new meanwhile, whatever the board does.
     ASSERT_TRUE(pressFire(run, kCentreReading, false));
     ASSERT_TRUE(pressFire(run, {kCentreReading.yaw + 4.0, kCentreReading.pitch + 3.0}, false));
     ASSERT_TRUE(run.waitForPolls(20)) << "no polling for the release while fire is held";
-    EXPECT_TRUE(showsTargetAt(*run.screenshot(), kCalibrationTargets[0])) << describeTarget(run.screenshot());
+    EXPECT_TRUE(showsTargetAt(*run.screenshot(), kCalibrationTargets[0]))
+        << describeTarget(run.screenshot());
 
     // Its release advances one step, and only one: no press, no further step.
     ASSERT_TRUE(releaseFire(run, kCentreReading, false));
-    EXPECT_TRUE(run.waitForScreen([](const auto& shot) { return showsTargetAt(shot, kCalibrationTargets[1]); }))
-        << describeTarget(run.screenshot());
+    EXPECT_TRUE(run.waitForScreen([](const auto& shot) {
+        return showsTargetAt(shot, kCalibrationTargets[1]);
+    })) << describeTarget(run.screenshot());
     ASSERT_TRUE(run.waitForPolls(3));
-    EXPECT_TRUE(showsTargetAt(*run.screenshot(), kCalibrationTargets[1])) << describeTarget(run.screenshot());
+    EXPECT_TRUE(showsTargetAt(*run.screenshot(), kCalibrationTargets[1]))
+        << describeTarget(run.screenshot());
 
     // The edge targets, each touching its edge of the window, without text.
     for (std::size_t step = 1; step < kCalibrationTargets.size(); ++step) {

@@ -78,7 +78,8 @@ TEST_P(CorruptAssetTest, IsTakenLikeAMissingPicture) {
     if (!isTarget(cut)) {
         EXPECT_EQ(messages, 1u) << "the crosshair is loaded once";
     }
-    EXPECT_EQ(run.output().size(), messages * (message.size() + 1)) << "nothing but the message: " << run.output();
+    EXPECT_EQ(run.output().size(), messages * (message.size() + 1))
+        << "nothing but the message: " << run.output();
 
     if (isTarget(cut) && kResidentMemoryTells) {
         const long before = residentKb(run.gamePid());
@@ -90,7 +91,8 @@ TEST_P(CorruptAssetTest, IsTakenLikeAMissingPicture) {
 
     // The game goes on: the middle target's press leads to the next step.
     ASSERT_TRUE(pressAtMiddleTarget(run, kCentreReading));
-    EXPECT_TRUE(run.waitForScreen([](const auto& shot) { return !shows(shot, kCalibrationPrompt); }));
+    EXPECT_TRUE(
+        run.waitForScreen([](const auto& shot) { return !shows(shot, kCalibrationPrompt); }));
 
     ASSERT_TRUE(run.pressEscape());
     const std::optional<process::ExitStatus> status = run.waitForExit(5s);

@@ -58,11 +58,13 @@ TEST_F(FullCycleTest, CalibrateScoreAMinuteOfMatchSeeTheScoreAndStartAgain) {
     // Queued timer ticks must not make the game clock run ahead of the wall clock.
     EXPECT_GE(seconds, 58.0) << "the match was over after " << seconds << " s";
     EXPECT_EQ(run.countLines("HIT"), kHits);
-    EXPECT_EQ(readScore(*results), static_cast<int>(kHits)) << "the score line does not count the hits";
+    EXPECT_EQ(readScore(*results), static_cast<int>(kHits))
+        << "the score line does not count the hits";
 
     // A press and its release lead back to the middle calibration target.
     ASSERT_TRUE(pressAndReleaseFire(run, kCentreReading));
-    EXPECT_TRUE(run.waitForScreen(isFirstCalibrationScreen, 5s)) << "not back at the first calibration target";
+    EXPECT_TRUE(run.waitForScreen(isFirstCalibrationScreen, 5s))
+        << "not back at the first calibration target";
     ASSERT_TRUE(run.pressEscape());
     const std::optional<process::ExitStatus> status = run.waitForExit(5s);
     ASSERT_TRUE(status);
@@ -71,7 +73,8 @@ TEST_F(FullCycleTest, CalibrateScoreAMinuteOfMatchSeeTheScoreAndStartAgain) {
     for (auto* companion : {escapeCompanion.get(), closeCompanion.get()}) {
         const std::optional<process::ExitStatus> ended = companion->waitForExit(60s);
         ASSERT_TRUE(ended) << "a companion still runs";
-        EXPECT_EQ(ended->shellStatus(), 0) << companion->standardOutput() << companion->standardError();
+        EXPECT_EQ(ended->shellStatus(), 0)
+            << companion->standardOutput() << companion->standardError();
         std::printf("%s", companion->standardOutput().c_str());
     }
 }

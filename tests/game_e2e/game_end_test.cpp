@@ -34,8 +34,7 @@ bool reachScene(GameRun& run, Scene scene) {
             if (!run.waitForScreen(isFirstCalibrationScreen)) return false;
             std::this_thread::sleep_for(30s);
             return run.waitForScreen(isFirstCalibrationScreen).has_value();
-        case Scene::Match:
-            return calibrateAndStart(run).has_value();
+        case Scene::Match: return calibrateAndStart(run).has_value();
     }
     return false;
 }
@@ -52,7 +51,8 @@ TEST_P(GameEndTest, EndsPromptlyWithStatus0) {
     ASSERT_TRUE(endingCase.ending == Ending::Escape ? run.pressEscape() : run.requestWindowClose());
     const std::optional<process::ExitStatus> status = run.waitForExit(kPromptly);
     ASSERT_TRUE(status) << "gallery still runs " << kPromptly.count() << " s after the request";
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - asked);
     RecordProperty("milliseconds_to_exit", static_cast<int>(took.count()));
 
     EXPECT_TRUE(status->exited) << status->describe();
@@ -64,10 +64,14 @@ TEST_P(GameEndTest, EndsPromptlyWithStatus0) {
 
 INSTANTIATE_TEST_SUITE_P(
     InEveryScene, GameEndTest,
-    ::testing::Values(EndingCase{"EscapeOnTheFirstCalibrationFrame", Scene::FirstCalibrationFrame, Ending::Escape},
-                      EndingCase{"CloseOnTheFirstCalibrationFrame", Scene::FirstCalibrationFrame, Ending::WindowClose},
-                      EndingCase{"EscapeAfterHalfAMinuteOfCalibration", Scene::CalibrationAfterHalfAMinute, Ending::Escape},
-                      EndingCase{"CloseAfterHalfAMinuteOfCalibration", Scene::CalibrationAfterHalfAMinute, Ending::WindowClose},
+    ::testing::Values(EndingCase{"EscapeOnTheFirstCalibrationFrame", Scene::FirstCalibrationFrame,
+                                 Ending::Escape},
+                      EndingCase{"CloseOnTheFirstCalibrationFrame", Scene::FirstCalibrationFrame,
+                                 Ending::WindowClose},
+                      EndingCase{"EscapeAfterHalfAMinuteOfCalibration",
+                                 Scene::CalibrationAfterHalfAMinute, Ending::Escape},
+                      EndingCase{"CloseAfterHalfAMinuteOfCalibration",
+                                 Scene::CalibrationAfterHalfAMinute, Ending::WindowClose},
                       EndingCase{"EscapeInTheMatch", Scene::Match, Ending::Escape},
                       EndingCase{"CloseInTheMatch", Scene::Match, Ending::WindowClose}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });

@@ -15,7 +15,8 @@ namespace {
 
 bool isRecordAnswer(const boardemu::Event& event, boardemu::DeviceId board,
                     const boardemu::Record& record) {
-    return event.kind == boardemu::EventKind::Answer && event.device == board && event.status == 0 &&
+    return event.kind == boardemu::EventKind::Answer && event.device == board &&
+           event.status == 0 &&
            std::equal(record.begin(), record.end(), event.data.begin(), event.data.end());
 }
 
@@ -91,8 +92,8 @@ std::size_t GameRun::pollsAnswered() const {
 }
 
 bool GameRun::waitForPolls(std::size_t count, std::chrono::milliseconds timeout) {
-    return bus_->events().waitForCount(boardemu::EventKind::Answer, pollsAnswered() + count, timeout,
-                                       board_);
+    return bus_->events().waitForCount(boardemu::EventKind::Answer, pollsAnswered() + count,
+                                       timeout, board_);
 }
 
 bool GameRun::unplugBoard() { return bus_->unplug(board_); }

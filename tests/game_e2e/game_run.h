@@ -89,9 +89,9 @@ public:
     // When the last screenshot was taken (just after its capture).
     std::chrono::steady_clock::time_point lastShotTime() const { return lastShotTime_; }
     // Screenshots until `accept` takes one; nothing on time-out.
-    std::optional<screen::RgbImage> waitForScreen(const std::function<bool(const screen::RgbImage&)>& accept,
-                                                  std::chrono::milliseconds timeout = 10s,
-                                                  std::chrono::milliseconds interval = 20ms);
+    std::optional<screen::RgbImage> waitForScreen(
+        const std::function<bool(const screen::RgbImage&)>& accept,
+        std::chrono::milliseconds timeout = 10s, std::chrono::milliseconds interval = 20ms);
     // The game's window once it is shown.
     std::optional<screen::WindowInfo> gameWindow(std::chrono::milliseconds timeout = 10s);
     // Escape on the game's window; a window manager's close request.
@@ -105,7 +105,8 @@ public:
     std::size_t countLines(std::string_view line) const;
     bool waitForOutput(std::string_view text, std::chrono::milliseconds timeout = 10s) const;
     // Waits until at least `count` lines of the output are exactly `line`.
-    bool waitForLines(std::string_view line, std::size_t count, std::chrono::milliseconds timeout = 10s) const;
+    bool waitForLines(std::string_view line, std::size_t count,
+                      std::chrono::milliseconds timeout = 10s) const;
     std::optional<process::ExitStatus> waitForExit(std::chrono::milliseconds timeout);
     pid_t gamePid() const { return game_ ? game_->pid() : -1; }
     // The moment just before the game was started.

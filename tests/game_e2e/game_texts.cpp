@@ -3,7 +3,8 @@
 std::string readTimeLabel(const screen::RgbImage& shot) {
     static const std::vector<TextPlacement> candidates = [] {
         std::vector<TextPlacement> labels;
-        for (int seconds = 0; seconds <= 60; ++seconds) labels.push_back(timeLabel(std::to_string(seconds)));
+        for (int seconds = 0; seconds <= 60; ++seconds)
+            labels.push_back(timeLabel(std::to_string(seconds)));
         labels.push_back(timeLabel("-0"));
         return labels;
     }();

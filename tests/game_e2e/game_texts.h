@@ -13,12 +13,14 @@ inline const TextPlacement kCalibrationPrompt{"SHOOT 5 TARGETS TO CALIBRATION!",
 // The fitted aim's: the middle target's text when only the centre is taken,
 // the preview's line, and what a rejected calibration shot shows.
 inline const TextPlacement kCentreOnlyPrompt{"SHOOT THE TARGET TO CENTRE YOUR AIM!", 32, 640, 510};
-inline const TextPlacement kAimPreviewText{"YOUR AIM IS FITTED: TRY IT ON THE TARGETS!", 32, 640, 510};
-inline const TextPlacement kWrongSideNotice{"WRONG SIDE OF THE CENTRE: SHOOT THIS TARGET AGAIN!", 32, 640, 200,
-                                            Ink::Red};
-inline const TextPlacement kTooCloseNotice{"TOO CLOSE TO THE CENTRE: SHOOT THIS TARGET AGAIN!", 32, 640, 200,
-                                           Ink::Red};
-inline const TextPlacement kMissedNotice{"THAT SHOT MISSED THE TARGET: SHOOT IT AGAIN!", 32, 640, 200, Ink::Red};
+inline const TextPlacement kAimPreviewText{"YOUR AIM IS FITTED: TRY IT ON THE TARGETS!", 32, 640,
+                                           510};
+inline const TextPlacement kWrongSideNotice{"WRONG SIDE OF THE CENTRE: SHOOT THIS TARGET AGAIN!",
+                                            32, 640, 200, Ink::Red};
+inline const TextPlacement kTooCloseNotice{"TOO CLOSE TO THE CENTRE: SHOOT THIS TARGET AGAIN!", 32,
+                                           640, 200, Ink::Red};
+inline const TextPlacement kMissedNotice{"THAT SHOT MISSED THE TARGET: SHOOT IT AGAIN!", 32, 640,
+                                         200, Ink::Red};
 inline const TextPlacement kStartPrompt{"PRESS FIRE BUTTON TO PLAY THE GAME!", 48, 640, 360};
 inline const TextPlacement kPlayAgainPrompt{"PRESS FIRE BUTTON TO PLAY AGAIN!", 32, 640, 392};
 // Shown over every scene while the board is gone.

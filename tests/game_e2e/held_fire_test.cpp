@@ -43,10 +43,10 @@ bool startTrouble(GameRun& run, Trouble trouble) {
     boardemu::UsbTestbed& bus = run.bus();
     bool set = true;
     switch (trouble) {
-        case Trouble::HeldDown:
-            return true;
+        case Trouble::HeldDown: return true;
         case Trouble::Stall:
-            set = bus.updateFaults(run.board(), [](boardemu::Faults& f) { f.answer = boardemu::AnswerMode::Stall; });
+            set = bus.updateFaults(
+                run.board(), [](boardemu::Faults& f) { f.answer = boardemu::AnswerMode::Stall; });
             break;
         case Trouble::ShortAnswer:
             set = bus.updateFaults(run.board(), [](boardemu::Faults& f) {
@@ -55,18 +55,21 @@ bool startTrouble(GameRun& run, Trouble trouble) {
             });
             break;
         case Trouble::NoAnswer:
-            set = bus.updateFaults(run.board(), [](boardemu::Faults& f) { f.answer = boardemu::AnswerMode::None; });
+            set = bus.updateFaults(
+                run.board(), [](boardemu::Faults& f) { f.answer = boardemu::AnswerMode::None; });
             break;
         case Trouble::LateAnswer:
             set = bus.updateFaults(run.board(), [](boardemu::Faults& f) { f.answerDelay = 550ms; });
             break;
-        case Trouble::MalformedRecord:
-            return bus.setRecord(run.board(), malformedRecord());
+        case Trouble::MalformedRecord: return bus.setRecord(run.board(), malformedRecord());
     }
-    return set && bus.setRecord(run.board(), boardemu::formatRecord(boardAt(kCentreReading, true, false)));
+    return set &&
+           bus.setRecord(run.board(), boardemu::formatRecord(boardAt(kCentreReading, true, false)));
 }
 
-std::size_t requests(GameRun& run) { return run.bus().events().count(boardemu::EventKind::Request, run.board()); }
+std::size_t requests(GameRun& run) {
+    return run.bus().events().count(boardemu::EventKind::Request, run.board());
+}
 
 class HeldFireTest : public GameTestWithParam<HeldCase> {};
 
@@ -104,18 +107,28 @@ TEST_P(HeldFireTest, TheGameEndsPromptlyWithoutSpinning) {
 
 INSTANTIATE_TEST_SUITE_P(
     WhileTheGameWaitsForTheRelease, HeldFireTest,
-    ::testing::Values(
-        HeldCase{"EscapeWithFireHeldInCalibration", Where::Calibration, Trouble::HeldDown, Ending::Escape},
-        HeldCase{"CloseWithFireHeldInCalibration", Where::Calibration, Trouble::HeldDown, Ending::WindowClose},
-        HeldCase{"EscapeWithFireHeldInTheMatch", Where::Match, Trouble::HeldDown, Ending::Escape},
-        HeldCase{"CloseWithFireHeldInTheMatch", Where::Match, Trouble::HeldDown, Ending::WindowClose},
-        HeldCase{"EscapeWhileTheBoardStallsInCalibration", Where::Calibration, Trouble::Stall, Ending::Escape},
-        HeldCase{"EscapeWhileTheBoardStallsInTheMatch", Where::Match, Trouble::Stall, Ending::Escape},
-        HeldCase{"CloseWhileTheBoardStallsInTheMatch", Where::Match, Trouble::Stall, Ending::WindowClose},
-        HeldCase{"EscapeWhileAnswersAreShortInTheMatch", Where::Match, Trouble::ShortAnswer, Ending::Escape},
-        HeldCase{"EscapeWhileNothingIsAnsweredInTheMatch", Where::Match, Trouble::NoAnswer, Ending::Escape},
-        HeldCase{"EscapeWhileAnswersComeTooLateInTheMatch", Where::Match, Trouble::LateAnswer, Ending::Escape},
-        HeldCase{"EscapeWhileRecordsAreMalformedInTheMatch", Where::Match, Trouble::MalformedRecord, Ending::Escape}),
+    ::testing::Values(HeldCase{"EscapeWithFireHeldInCalibration", Where::Calibration,
+                               Trouble::HeldDown, Ending::Escape},
+                      HeldCase{"CloseWithFireHeldInCalibration", Where::Calibration,
+                               Trouble::HeldDown, Ending::WindowClose},
+                      HeldCase{"EscapeWithFireHeldInTheMatch", Where::Match, Trouble::HeldDown,
+                               Ending::Escape},
+                      HeldCase{"CloseWithFireHeldInTheMatch", Where::Match, Trouble::HeldDown,
+                               Ending::WindowClose},
+                      HeldCase{"EscapeWhileTheBoardStallsInCalibration", Where::Calibration,
+                               Trouble::Stall, Ending::Escape},
+                      HeldCase{"EscapeWhileTheBoardStallsInTheMatch", Where::Match, Trouble::Stall,
+                               Ending::Escape},
+                      HeldCase{"CloseWhileTheBoardStallsInTheMatch", Where::Match, Trouble::Stall,
+                               Ending::WindowClose},
+                      HeldCase{"EscapeWhileAnswersAreShortInTheMatch", Where::Match,
+                               Trouble::ShortAnswer, Ending::Escape},
+                      HeldCase{"EscapeWhileNothingIsAnsweredInTheMatch", Where::Match,
+                               Trouble::NoAnswer, Ending::Escape},
+                      HeldCase{"EscapeWhileAnswersComeTooLateInTheMatch", Where::Match,
+                               Trouble::LateAnswer, Ending::Escape},
+                      HeldCase{"EscapeWhileRecordsAreMalformedInTheMatch", Where::Match,
+                               Trouble::MalformedRecord, Ending::Escape}),
     [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
 using HeldShotTest = GameTest;
@@ -133,12 +146,15 @@ TEST_F(HeldShotTest, AShotHeldThroughAStallIsOneShot) {
     ASSERT_TRUE(pressFire(run, onTarget));
     ASSERT_TRUE(run.waitForLines("HIT", 1, 5s)) << run.output();
 
-    ASSERT_TRUE(run.bus().updateFaults(run.board(), [](boardemu::Faults& f) { f.answer = boardemu::AnswerMode::Stall; }));
-    ASSERT_TRUE(run.bus().setRecord(run.board(), boardemu::formatRecord(boardAt(onTarget, true, false))));
+    ASSERT_TRUE(run.bus().updateFaults(
+        run.board(), [](boardemu::Faults& f) { f.answer = boardemu::AnswerMode::Stall; }));
+    ASSERT_TRUE(
+        run.bus().setRecord(run.board(), boardemu::formatRecord(boardAt(onTarget, true, false))));
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(run.countLines("HIT"), 1u) << run.output();
 
-    ASSERT_TRUE(run.bus().updateFaults(run.board(), [](boardemu::Faults& f) { f.answer = boardemu::AnswerMode::Normal; }));
+    ASSERT_TRUE(run.bus().updateFaults(
+        run.board(), [](boardemu::Faults& f) { f.answer = boardemu::AnswerMode::Normal; }));
     ASSERT_TRUE(run.waitForPolls(5));
     EXPECT_TRUE(run.waitForScreen(isMatchScreen, 5s)) << "the match does not go on";
     EXPECT_EQ(run.countLines("HIT"), 1u) << "the held press fired twice: " << run.output();

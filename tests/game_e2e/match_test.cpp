@@ -33,7 +33,8 @@ bool crosshairShownAt(GameRun& run, const ScreenPoint& point) {
 
 // A point of the window well away from the target at `target`.
 ScreenPoint farFrom(const ScreenPoint& target) {
-    return ScreenPoint{target.x < 640 ? target.x + 400 : target.x - 400, target.y < 360 ? 560.0 : 160.0};
+    return ScreenPoint{target.x < 640 ? target.x + 400 : target.x - 400,
+                       target.y < 360 ? 560.0 : 160.0};
 }
 
 TEST_F(MatchTest, AHitIsPrintedCountedAndMovesTheTarget) {
@@ -55,10 +56,11 @@ TEST_F(MatchTest, AHitIsPrintedCountedAndMovesTheTarget) {
         ASSERT_TRUE(releaseFire(run, anglesFor(kCentreReading, *target)));
         EXPECT_EQ(run.countLines(kHit), hits) << run.output();
 
-        const std::optional<screen::RgbImage> moved = run.waitForScreen([&](const screen::RgbImage& shot) {
-            const std::optional<ScreenPoint> now = targetCentre(shot);
-            return now && distanceBetween(*now, *target) > 8.0;
-        });
+        const std::optional<screen::RgbImage> moved =
+            run.waitForScreen([&](const screen::RgbImage& shot) {
+                const std::optional<ScreenPoint> now = targetCentre(shot);
+                return now && distanceBetween(*now, *target) > 8.0;
+            });
         EXPECT_TRUE(moved) << "the hit target stays at " << describe(target);
     }
     EXPECT_EQ(run.output(), "HIT\nHIT\nHIT\n");
@@ -72,8 +74,8 @@ TEST_F(MatchTest, AShotHitsWithin64PixelsOfTheTargetCentreOnEverySide) {
         bool hits;
     };
     const Shot shots[] = {
-        {0, 0, true},    {40, 40, true},   {-40, -40, true}, {58, 0, true},    {0, -58, true},
-        {50, 50, false}, {-60, -60, false}, {70, 0, false},  {0, 70, false},
+        {0, 0, true},    {40, 40, true},    {-40, -40, true}, {58, 0, true},  {0, -58, true},
+        {50, 50, false}, {-60, -60, false}, {70, 0, false},   {0, 70, false},
     };
     GameRun& run = startGame();
     ASSERT_TRUE(run.started()) << run.problem();
@@ -81,10 +83,12 @@ TEST_F(MatchTest, AShotHitsWithin64PixelsOfTheTargetCentreOnEverySide) {
 
     std::size_t hits = 0;
     for (const Shot& shot : shots) {
-        SCOPED_TRACE("shot at (" + std::to_string(shot.dx) + ", " + std::to_string(shot.dy) + ") from the centre");
+        SCOPED_TRACE("shot at (" + std::to_string(shot.dx) + ", " + std::to_string(shot.dy) +
+                     ") from the centre");
         const std::optional<ScreenPoint> target = targetCentre(*run.screenshot());
         ASSERT_TRUE(target);
-        const BoardAngles aimed = anglesFor(kCentreReading, {target->x + shot.dx, target->y + shot.dy});
+        const BoardAngles aimed =
+            anglesFor(kCentreReading, {target->x + shot.dx, target->y + shot.dy});
         ASSERT_TRUE(pressAndReleaseFire(run, aimed));
         if (shot.hits) {
             ++hits;
@@ -119,10 +123,12 @@ TEST_F(MatchTest, AMissPrintsNothingButWaitsForTheRelease) {
     ASSERT_TRUE(run.waitForPolls(20));
     const std::optional<ScreenPoint> whileHeld = crosshairCentre(*run.screenshot());
     ASSERT_TRUE(whileHeld);
-    EXPECT_LE(distanceBetween(*whileHeld, wide), kAimTolerance) << "a frame was drawn while fire was held";
+    EXPECT_LE(distanceBetween(*whileHeld, wide), kAimTolerance)
+        << "a frame was drawn while fire was held";
 
     ASSERT_TRUE(releaseFire(run, anglesFor(kCentreReading, *target)));
-    EXPECT_TRUE(crosshairShownAt(run, *target)) << "the crosshair does not follow after the release";
+    EXPECT_TRUE(crosshairShownAt(run, *target))
+        << "the crosshair does not follow after the release";
     ASSERT_TRUE(run.waitForPolls(10));
     const std::optional<ScreenPoint> targetNow = targetCentre(*run.screenshot());
     ASSERT_TRUE(targetNow);
@@ -143,7 +149,8 @@ TEST_F(MatchTest, FireWithShotDisabledFiresNothingWhileTheCrosshairFollows) {
     EXPECT_TRUE(crosshairShownAt(run, *target));
     const ScreenPoint wide = farFrom(*target);
     ASSERT_TRUE(pressFire(run, anglesFor(kCentreReading, wide), shotEnabled));
-    EXPECT_TRUE(crosshairShownAt(run, wide)) << "the crosshair stopped following while fire was held";
+    EXPECT_TRUE(crosshairShownAt(run, wide))
+        << "the crosshair stopped following while fire was held";
 
     ASSERT_TRUE(releaseFire(run, anglesFor(kCentreReading, wide), shotEnabled));
     ASSERT_TRUE(run.waitForPolls(10));

@@ -41,7 +41,8 @@ TEST_F(MissingAssetTest, WithoutTargetPictureEachFrameSaysSoAndCalibrationGoesOn
     // The game goes on: the press at the middle target leads to the next step,
     // which has no text.
     ASSERT_TRUE(pressAtMiddleTarget(run, kCentreReading));
-    EXPECT_TRUE(run.waitForScreen([](const auto& shot) { return !shows(shot, kCalibrationPrompt); }));
+    EXPECT_TRUE(
+        run.waitForScreen([](const auto& shot) { return !shows(shot, kCalibrationPrompt); }));
     const std::size_t before = run.countLines(kTargetMissing);
     ASSERT_TRUE(run.waitForPolls(3));
     EXPECT_GE(run.countLines(kTargetMissing), before + 2);

@@ -34,7 +34,8 @@ bool aimAt(GameRun& run, const BoardAngles& centre, const ScreenPoint& point) {
 }
 
 bool pressAtMiddleTarget(GameRun& run, const BoardAngles& centre) {
-    const BoardAngles drifted{centre.yaw + kDriftWhileHeld.yaw, centre.pitch + kDriftWhileHeld.pitch};
+    const BoardAngles drifted{centre.yaw + kDriftWhileHeld.yaw,
+                              centre.pitch + kDriftWhileHeld.pitch};
     return pressFire(run, centre, false) && pressFire(run, drifted, false) &&
            releaseFire(run, drifted, false);
 }
@@ -48,7 +49,8 @@ std::optional<screen::RgbImage> calibrateAndStart(GameRun& run, const BoardAngle
             return std::nullopt;
         }
     }
-    if (!run.waitForScreen([](const screen::RgbImage& shot) { return shows(shot, kStartPrompt); })) {
+    if (!run.waitForScreen(
+            [](const screen::RgbImage& shot) { return shows(shot, kStartPrompt); })) {
         return std::nullopt;
     }
     if (!pressAndReleaseFire(run, centre)) return std::nullopt;
@@ -63,7 +65,8 @@ bool isFirstCalibrationScreen(const screen::RgbImage& shot) {
     return targetShownAt(shot, 576, 296) && shows(shot, kCalibrationPrompt);
 }
 
-BoardAngles anglesOnScreen(const PlayerScreen& screen, const BoardAngles& centre, const ScreenPoint& point) {
+BoardAngles anglesOnScreen(const PlayerScreen& screen, const BoardAngles& centre,
+                           const ScreenPoint& point) {
     // Lengths in units of the distance from the seat to the screen: the
     // screen's middle lies tan(offset) from the foot of the perpendicular,
     // its half width is tan(half); the board turns to atan(length).
@@ -73,8 +76,9 @@ BoardAngles anglesOnScreen(const PlayerScreen& screen, const BoardAngles& centre
         return degreesFromRadians(std::atan(length)) - offset;
     };
     // A larger yaw points left, a larger pitch up.
-    return BoardAngles{centre.yaw + turn(screen.halfYaw, screen.offsetYaw, (640.0 - point.x) / 640.0),
-                       centre.pitch + turn(screen.halfPitch, screen.offsetPitch, (360.0 - point.y) / 360.0)};
+    return BoardAngles{
+        centre.yaw + turn(screen.halfYaw, screen.offsetYaw, (640.0 - point.x) / 640.0),
+        centre.pitch + turn(screen.halfPitch, screen.offsetPitch, (360.0 - point.y) / 360.0)};
 }
 
 ScreenPoint calibrationTargetCentre(std::size_t step) {

@@ -22,8 +22,8 @@ struct ScreenCorner {
     int left = 0;
     int top = 0;
 };
-inline constexpr std::array<ScreenCorner, 5> kCalibrationTargets{{
-    {576, 296}, {576, 0}, {576, 592}, {0, 296}, {1152, 296}}};
+inline constexpr std::array<ScreenCorner, 5> kCalibrationTargets{
+    {{576, 296}, {576, 0}, {576, 592}, {0, 296}, {1152, 296}}};
 
 boardemu::RecordFields boardAt(const BoardAngles& angles, bool shotEnabled, bool firePressed);
 
@@ -74,7 +74,8 @@ struct PlayerScreen {
 // The board's angles that point at window pixel `point` on that screen,
 // the reading at the window's middle being `centre`. Worked out here from
 // the seat, independently of the game's own fit.
-BoardAngles anglesOnScreen(const PlayerScreen& screen, const BoardAngles& centre, const ScreenPoint& point);
+BoardAngles anglesOnScreen(const PlayerScreen& screen, const BoardAngles& centre,
+                           const ScreenPoint& point);
 
 // Where the player's board points for a window pixel.
 using PlayerAim = std::function<BoardAngles(const ScreenPoint&)>;

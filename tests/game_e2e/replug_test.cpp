@@ -24,12 +24,14 @@ using ReplugTest = GameTest;
 void replug(GameRun& run) {
     ASSERT_TRUE(run.unplugBoard()) << run.bus().error();
     ASSERT_TRUE(run.waitForLines(kDisconnected, 1, 5s)) << run.output();
-    EXPECT_TRUE(run.waitForScreen([](const auto& shot) { return shows(shot, kBoardDisconnectedNotice); }, 5s))
+    EXPECT_TRUE(run.waitForScreen(
+        [](const auto& shot) { return shows(shot, kBoardDisconnectedNotice); }, 5s))
         << "no disconnect notice on the screen";
 
     ASSERT_TRUE(run.plugBoardIn()) << run.bus().error();
     ASSERT_TRUE(run.waitForLines(kConnectedAgain, 1, 10s)) << run.output();
-    EXPECT_TRUE(run.waitForScreen([](const auto& shot) { return !shows(shot, kBoardDisconnectedNotice); }, 5s))
+    EXPECT_TRUE(run.waitForScreen(
+        [](const auto& shot) { return !shows(shot, kBoardDisconnectedNotice); }, 5s))
         << "the disconnect notice stays";
     EXPECT_EQ(run.countLines(kDisconnected), 1u) << run.output();
     EXPECT_EQ(run.countLines(kConnectedAgain), 1u) << run.output();
@@ -81,7 +83,8 @@ TEST_F(ReplugTest, APermissionProblemIsToldOnceEachTimeTheBoardIsAway) {
 
     for (std::size_t away = 1; away <= 2; ++away) {
         SCOPED_TRACE("time away " + std::to_string(away));
-        ASSERT_TRUE(run.bus().setNode(run.board(), boardemu::NodeKind::AccessDenied)) << run.bus().error();
+        ASSERT_TRUE(run.bus().setNode(run.board(), boardemu::NodeKind::AccessDenied))
+            << run.bus().error();
         ASSERT_TRUE(run.unplugBoard()) << run.bus().error();
         ASSERT_TRUE(run.waitForLines(kDisconnected, away, 5s)) << run.output();
         ASSERT_TRUE(run.plugBoardIn()) << run.bus().error();
@@ -91,12 +94,14 @@ TEST_F(ReplugTest, APermissionProblemIsToldOnceEachTimeTheBoardIsAway) {
         EXPECT_EQ(run.countLines(kPermissionHint), away) << run.output();
         EXPECT_EQ(run.countLines(kCannotConnect), away) << run.output();
 
-        ASSERT_TRUE(run.bus().setNode(run.board(), boardemu::NodeKind::Normal)) << run.bus().error();
+        ASSERT_TRUE(run.bus().setNode(run.board(), boardemu::NodeKind::Normal))
+            << run.bus().error();
         ASSERT_TRUE(run.unplugBoard()) << run.bus().error();
         ASSERT_TRUE(run.plugBoardIn()) << run.bus().error();
         ASSERT_TRUE(run.waitForLines(kConnectedAgain, away, 10s)) << run.output();
     }
-    EXPECT_TRUE(run.waitForScreen([](const auto& shot) { return !shows(shot, kBoardDisconnectedNotice); }, 5s));
+    EXPECT_TRUE(run.waitForScreen(
+        [](const auto& shot) { return !shows(shot, kBoardDisconnectedNotice); }, 5s));
 }
 
 }  // namespace

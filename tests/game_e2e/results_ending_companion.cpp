@@ -20,7 +20,8 @@ namespace {
 
 int fail(GameRun& run, const std::string& name, const std::string& why) {
     const auto saved = run.saveArtifacts(name);
-    std::printf("%s: %s (screenshots and output: %s-*)\n", name.c_str(), why.c_str(), saved.c_str());
+    std::printf("%s: %s (screenshots and output: %s-*)\n", name.c_str(), why.c_str(),
+                saved.c_str());
     return 1;
 }
 
@@ -43,14 +44,16 @@ int main(int argc, char** argv) {
     const std::optional<screen::RgbImage> results = waitForResults(run);
     if (!results) return fail(run, name, "no results screen");
     const int score = readScore(*results);
-    if (score != 0) return fail(run, name, "score " + std::to_string(score) + " after a match without a shot");
+    if (score != 0)
+        return fail(run, name, "score " + std::to_string(score) + " after a match without a shot");
 
-    if (!(escape ? run.pressEscape() : run.requestWindowClose())) return fail(run, name, "cannot reach the window");
+    if (!(escape ? run.pressEscape() : run.requestWindowClose()))
+        return fail(run, name, "cannot reach the window");
     const std::optional<process::ExitStatus> status = run.waitForExit(5s);
     if (!status) return fail(run, name, "still running 5 s after the request");
     if (status->shellStatus() != 0) return fail(run, name, "ended with " + status->describe());
     if (!run.output().empty()) return fail(run, name, "printed: " + run.output());
-    std::printf("%s: results showed YOU HIT 0 TARGET(S); %s ended the game with status 0\n", name.c_str(),
-                escape ? "Escape" : "the close request");
+    std::printf("%s: results showed YOU HIT 0 TARGET(S); %s ended the game with status 0\n",
+                name.c_str(), escape ? "Escape" : "the close request");
     return 0;
 }

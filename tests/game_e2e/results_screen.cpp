@@ -17,7 +17,8 @@ std::optional<screen::RgbImage> waitForResults(GameRun& run, std::chrono::millis
             return isResultsScreen(shot) || (!label.empty() && std::stoi(label) <= 3);
         },
         timeout, 500ms);
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::nullopt;
     return run.waitForScreen(isResultsScreen, left, 20ms);
 }

@@ -8,4 +8,5 @@ bool isResultsScreen(const screen::RgbImage& shot);
 // Waits through the rest of a match that has just begun for the results
 // screen, looking rarely while the match still has long to go. Answers the
 // first results screenshot; nothing when none came within `timeout`.
-std::optional<screen::RgbImage> waitForResults(GameRun& run, std::chrono::milliseconds timeout = 90s);
+std::optional<screen::RgbImage> waitForResults(GameRun& run,
+                                               std::chrono::milliseconds timeout = 90s);

@@ -13,11 +13,12 @@ namespace {
 
 constexpr const char* kCannotCreate =
     "Cannot create display.\n"
-    "The game needs a screen with a 1280 x 720 full-screen mode, or one that takes a full-screen window.\n";
+    "The game needs a screen with a 1280 x 720 full-screen mode, or one that takes a full-screen "
+    "window.\n";
 
 std::string scaledLine(int width, int height) {
-    return "No 1280 x 720 full-screen mode: the game is scaled to a full-screen window of " + std::to_string(width) +
-           " x " + std::to_string(height) + ".\n";
+    return "No 1280 x 720 full-screen mode: the game is scaled to a full-screen window of " +
+           std::to_string(width) + " x " + std::to_string(height) + ".\n";
 }
 
 // The 1280 x 720 picture on the screen.
@@ -27,11 +28,13 @@ struct Placement {
     int top;
 
     screen::Box picture() const {
-        return {left, top, static_cast<int>(std::lround(1280 * scale)), static_cast<int>(std::lround(720 * scale))};
+        return {left, top, static_cast<int>(std::lround(1280 * scale)),
+                static_cast<int>(std::lround(720 * scale))};
     }
     screen::Box onScreen(int gameLeft, int gameTop, int size) const {
         return {left + static_cast<int>(std::lround(gameLeft * scale)),
-                top + static_cast<int>(std::lround(gameTop * scale)), static_cast<int>(std::lround(size * scale)),
+                top + static_cast<int>(std::lround(gameTop * scale)),
+                static_cast<int>(std::lround(size * scale)),
                 static_cast<int>(std::lround(size * scale))};
     }
     ScreenPoint inGame(const ScreenPoint& point) const {
@@ -51,13 +54,14 @@ void PrintTo(const ScreenCase& screenCase, std::ostream* out) { *out << screenCa
 // Within a pixel or two: the picture's edges are blended by the scaling.
 bool closeTo(const screen::Box& seen, const screen::Box& expected) {
     return std::abs(seen.left - expected.left) <= 2 && std::abs(seen.top - expected.top) <= 2 &&
-           std::abs(seen.width - expected.width) <= 2 && std::abs(seen.height - expected.height) <= 2;
+           std::abs(seen.width - expected.width) <= 2 &&
+           std::abs(seen.height - expected.height) <= 2;
 }
 
 std::string describe(const std::optional<screen::Box>& box) {
     if (!box) return "nothing";
-    return std::to_string(box->left) + ", " + std::to_string(box->top) + " size " + std::to_string(box->width) +
-           " x " + std::to_string(box->height);
+    return std::to_string(box->left) + ", " + std::to_string(box->top) + " size " +
+           std::to_string(box->width) + " x " + std::to_string(box->height);
 }
 
 // Every pixel of `area` black (the bars); none when the area is empty.
@@ -94,12 +98,16 @@ TEST_P(ScreenSizeTest, ThePictureFillsTheScreenScaledBetweenBars) {
     const screen::Box picture = at.picture();
     EXPECT_TRUE(allBlack(*first, {0, 0, screenCase.width, picture.top})) << "bar above";
     const int below = picture.top + picture.height;
-    EXPECT_TRUE(allBlack(*first, {0, below, screenCase.width, screenCase.height - below})) << "bar below";
+    EXPECT_TRUE(allBlack(*first, {0, below, screenCase.width, screenCase.height - below}))
+        << "bar below";
     EXPECT_TRUE(allBlack(*first, {0, 0, picture.left, screenCase.height})) << "bar on the left";
     const int right = picture.left + picture.width;
-    EXPECT_TRUE(allBlack(*first, {right, 0, screenCase.width - right, screenCase.height})) << "bar on the right";
-    const screen::ColourRegion white = screen::findColour(*first, screen::ColourClass::White, picture);
-    EXPECT_GT(white.pixelCount, picture.width * picture.height * 8L / 10) << "the picture is cleared to white";
+    EXPECT_TRUE(allBlack(*first, {right, 0, screenCase.width - right, screenCase.height}))
+        << "bar on the right";
+    const screen::ColourRegion white =
+        screen::findColour(*first, screen::ColourClass::White, picture);
+    EXPECT_GT(white.pixelCount, picture.width * picture.height * 8L / 10)
+        << "the picture is cleared to white";
     EXPECT_TRUE(closeTo(white.bounds, picture)) << "white over " << describe(white.bounds);
 
     // Calibrated and played in the game's own coordinates: a shot at the
@@ -108,9 +116,11 @@ TEST_P(ScreenSizeTest, ThePictureFillsTheScreenScaledBetweenBars) {
     for (std::size_t step = 1; step < kCalibrationTargets.size(); ++step) {
         ASSERT_TRUE(pressAndReleaseFire(run, kCentreReading, false)) << "step " << step;
     }
-    ASSERT_TRUE(run.waitForScreen([](const auto& shot) { return !findTarget(shot); })) << "no start prompt";
+    ASSERT_TRUE(run.waitForScreen([](const auto& shot) { return !findTarget(shot); }))
+        << "no start prompt";
     ASSERT_TRUE(pressAndReleaseFire(run, kCentreReading));
-    const std::optional<screen::RgbImage> match = run.waitForScreen([](const auto& shot) { return findTarget(shot).has_value(); });
+    const std::optional<screen::RgbImage> match =
+        run.waitForScreen([](const auto& shot) { return findTarget(shot).has_value(); });
     ASSERT_TRUE(match) << "no match";
     const std::optional<ScreenPoint> target = targetCentre(*match);
     ASSERT_TRUE(target);

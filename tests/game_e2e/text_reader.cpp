@@ -100,7 +100,8 @@ const TextReader::DarkMask& TextReader::maskOf(const TextPlacement& placement) {
         ALLEGRO_FONT* face = loaded->font.get();
         const int textWidth = al_get_text_width(face, placement.text.c_str());
         const int lineHeight = al_get_font_line_height(face);
-        const int canvasLeft = static_cast<int>(std::floor(placement.centreX - textWidth / 2.0f)) - kMargin * 2;
+        const int canvasLeft =
+            static_cast<int>(std::floor(placement.centreX - textWidth / 2.0f)) - kMargin * 2;
         const int canvasTop = static_cast<int>(std::floor(placement.top)) - kMargin * 2;
         const int width = textWidth + kMargin * 4;
         const int height = lineHeight + kMargin * 4;
@@ -108,7 +109,8 @@ const TextReader::DarkMask& TextReader::maskOf(const TextPlacement& placement) {
         if (canvas) {
             al_set_target_bitmap(canvas.get());
             al_clear_to_color(al_map_rgb(255, 255, 255));
-            al_draw_text(face, al_map_rgb(0, 0, 0), placement.centreX - static_cast<float>(canvasLeft),
+            al_draw_text(face, al_map_rgb(0, 0, 0),
+                         placement.centreX - static_cast<float>(canvasLeft),
                          placement.top - static_cast<float>(canvasTop), ALLEGRO_ALIGN_CENTRE,
                          placement.text.c_str());
             collectDarkPixels(canvas.get(), canvasLeft, canvasTop, *mask);
@@ -121,7 +123,8 @@ const TextReader::DarkMask& TextReader::maskOf(const TextPlacement& placement) {
 // The dark pixels of `canvas`, whose top-left corner lies at (left, top) in
 // the window, clipped to the window.
 void TextReader::collectDarkPixels(ALLEGRO_BITMAP* canvas, int left, int top, DarkMask& mask) {
-    ALLEGRO_LOCKED_REGION* pixels = al_lock_bitmap(canvas, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+    ALLEGRO_LOCKED_REGION* pixels =
+        al_lock_bitmap(canvas, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
     if (pixels == nullptr) return;
     const int width = al_get_bitmap_width(canvas);
     const int height = al_get_bitmap_height(canvas);
@@ -130,8 +133,8 @@ void TextReader::collectDarkPixels(ALLEGRO_BITMAP* canvas, int left, int top, Da
         const unsigned char* pixel = static_cast<const unsigned char*>(pixels->data) +
                                      static_cast<std::ptrdiff_t>(y) * pixels->pitch +
                                      static_cast<std::ptrdiff_t>(x) * 4;
-        return left + x >= 0 && top + y >= 0 && left + x < kWindowWidth && top + y < kWindowHeight &&
-               isDark(screen::Rgb{pixel[0], pixel[1], pixel[2]});
+        return left + x >= 0 && top + y >= 0 && left + x < kWindowWidth &&
+               top + y < kWindowHeight && isDark(screen::Rgb{pixel[0], pixel[1], pixel[2]});
     };
     int minX = width, minY = height, maxX = -1, maxY = -1;
     for (int y = 0; y < height; ++y) {
@@ -170,7 +173,8 @@ public:
         }
     }
     bool at(int x, int y) const {
-        return x >= area_.left && y >= area_.top && x < area_.right() && y < area_.bottom() && inked_[index(x, y)];
+        return x >= area_.left && y >= area_.top && x < area_.right() && y < area_.bottom() &&
+               inked_[index(x, y)];
     }
     long count() const { return count_; }
 
@@ -210,13 +214,15 @@ double TextReader::mismatch(const screen::RgbImage& shot, const TextPlacement& e
     if (mask.bounds.empty() || shot.width() != kWindowWidth || shot.height() != kWindowHeight) {
         return 1.0;
     }
-    return maskMismatch(InkMap(shot, expected.ink, clippedToWindow(grown(mask.bounds, kMargin))), mask);
+    return maskMismatch(InkMap(shot, expected.ink, clippedToWindow(grown(mask.bounds, kMargin))),
+                        mask);
 }
 
 TextMatch TextReader::bestOf(const screen::RgbImage& shot,
                              const std::vector<TextPlacement>& candidates) {
     TextMatch best;
-    if (candidates.empty() || shot.width() != kWindowWidth || shot.height() != kWindowHeight) return best;
+    if (candidates.empty() || shot.width() != kWindowWidth || shot.height() != kWindowHeight)
+        return best;
     screen::Box area;
     for (const TextPlacement& candidate : candidates) {
         area = united(area, maskOf(candidate).bounds);

@@ -29,8 +29,8 @@ struct TextPlacement {
 };
 
 struct TextMatch {
-    std::string text;      // the best candidate
-    double mismatch = 1.0; // share of the dark pixels that only one side has, 0..1
+    std::string text;       // the best candidate
+    double mismatch = 1.0;  // share of the dark pixels that only one side has, 0..1
 };
 
 // Owns an Allegro system of its own (memory bitmaps only, no display) and
@@ -64,8 +64,8 @@ private:
 
     std::filesystem::path fontFile_;
     bool ready_ = false;
-    std::vector<std::unique_ptr<Font>> fonts_;          // loaded on demand
-    std::map<MaskKey, std::unique_ptr<DarkMask>> masks_; // rendered candidates, kept
+    std::vector<std::unique_ptr<Font>> fonts_;            // loaded on demand
+    std::map<MaskKey, std::unique_ptr<DarkMask>> masks_;  // rendered candidates, kept
 };
 
 // The reader for the game's own font in its asset directory, made on first use.

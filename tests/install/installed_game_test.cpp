@@ -10,8 +10,8 @@
 
 #include <X11/keysym.h>
 
-#include "process/child_process.h"
 #include "installed_paths.h"
+#include "process/child_process.h"
 #include "support/image_queries.h"
 #include "support/png_file.h"
 #include "support/screenshot.h"
@@ -30,7 +30,8 @@ bool isFirstCalibrationFrame(const screen::RgbImage& shot) {
     const screen::ColourRegion blue = screen::findColour(shot, screen::ColourClass::TargetBlue);
     const screen::ColourRegion text =
         screen::findColour(shot, screen::ColourClass::TextBlack, screen::Box{0, 500, 1280, 60});
-    return blue.pixelCount > 400 && blue.bounds == screen::Box{576, 296, 128, 128} && text.pixelCount > 200;
+    return blue.pixelCount > 400 && blue.bounds == screen::Box{576, 296, 128, 128} &&
+           text.pixelCount > 200;
 }
 
 TEST(InstalledGame, StartsFromAnotherDirectoryAndEndsOnEscape) {
@@ -50,15 +51,18 @@ TEST(InstalledGame, StartsFromAnotherDirectoryAndEndsOnEscape) {
     ASSERT_TRUE(game.started()) << game.error();
 
     std::optional<screen::RgbImage> lastSeen;
-    const std::optional<screen::RgbImage> frame = screen::waitForScreen(x, 15s, [&](const screen::RgbImage& shot) {
-        lastSeen = shot;
-        return isFirstCalibrationFrame(shot);
-    });
-    if (!frame && lastSeen) screen::saveScreenshot(*lastSeen, artefactDir(), "installed-game-last-seen");
+    const std::optional<screen::RgbImage> frame =
+        screen::waitForScreen(x, 15s, [&](const screen::RgbImage& shot) {
+            lastSeen = shot;
+            return isFirstCalibrationFrame(shot);
+        });
+    if (!frame && lastSeen)
+        screen::saveScreenshot(*lastSeen, artefactDir(), "installed-game-last-seen");
     ASSERT_TRUE(frame) << "no first calibration frame; output:\n"
                        << game.standardOutput() << game.standardError();
 
-    const std::optional<screen::WindowInfo> window = screen::waitForViewableWindow(x, 2s, "gallery");
+    const std::optional<screen::WindowInfo> window =
+        screen::waitForViewableWindow(x, 2s, "gallery");
     ASSERT_TRUE(window);
     ASSERT_TRUE(screen::sendKeyToWindow(x, *window, XK_Escape));
     const std::optional<process::ExitStatus> status = game.waitForExit(10s);

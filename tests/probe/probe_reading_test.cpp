@@ -50,7 +50,8 @@ std::string readingPart(const std::string& out) {
 }
 
 bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 TEST(ProbeReading, PrintsEveryAnswerOnceAsEightNumbersEachFollowedByASpace) {
@@ -204,9 +205,7 @@ TEST_P(ProbeStop, TearsDownAndEndsWithZero) {
             // Well within the 500 ms the transfer waits before timing out.
             ASSERT_TRUE(testbed.events().waitForCount(EventKind::Request, 1, ProbeSession::kWait));
             break;
-        case Phase::Idle:
-            ASSERT_TRUE(probe.waitForOut("ERROR\n")) << probe.out();
-            break;
+        case Phase::Idle: ASSERT_TRUE(probe.waitForOut("ERROR\n")) << probe.out(); break;
     }
     const auto status = probe.stopWith(c.signal);
     ASSERT_TRUE(status) << "still running; output:\n" << probe.out();

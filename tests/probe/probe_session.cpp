@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 ProbeSession::ProbeSession(const boardemu::UsbTestbed& testbed, const std::string& program,
-                           process::ChildOptions::Input input,
-                           std::vector<std::string> environment)
+                           process::ChildOptions::Input input, std::vector<std::string> environment)
     : ProbeSession(testbed, std::vector<std::string>{program}, input, std::move(environment)) {}
 
 ProbeSession::ProbeSession(const boardemu::UsbTestbed& testbed, std::vector<std::string> argv,

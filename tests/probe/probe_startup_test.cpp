@@ -21,7 +21,7 @@ using boardemu::UsbTestbed;
 const std::string kCentredAnswer = "43 48 48 48 46 48 48 32 \n";  // "+000.00 "
 
 DeviceSetup deviceAt(std::uint16_t vendorId, std::uint16_t productId,
-                    std::vector<std::uint8_t> ports, std::uint8_t number) {
+                     std::vector<std::uint8_t> ports, std::uint8_t number) {
     DeviceSetup setup;
     setup.vendorId = vendorId;
     setup.productId = productId;
@@ -93,9 +93,9 @@ TEST(ProbeStartup, ListsWholePortPathsBehindAHub) {
     const auto status = probe.waitForExit();
     ASSERT_TRUE(status);
     EXPECT_EQ(status->describe(), "exit 1");
-    EXPECT_EQ(probe.out(), listingOf({"046d:c077 (bus 1, device 7) path: 2.3",
-                                      "05e3:0608 (bus 1, device " + std::to_string(hubNumber) +
-                                          ") path: 2"}));
+    EXPECT_EQ(probe.out(),
+              listingOf({"046d:c077 (bus 1, device 7) path: 2.3",
+                         "05e3:0608 (bus 1, device " + std::to_string(hubNumber) + ") path: 2"}));
 }
 
 TEST(ProbeStartup, OpensTheFirstOfTwoBoardsInListOrder) {
@@ -135,8 +135,8 @@ TEST_P(ProbeOpenFailure, SaysSoWithoutLineEndAndEnds) {
     const auto status = probe.waitForExit();
     ASSERT_TRUE(status);
     EXPECT_EQ(status->describe(), "exit 1");
-    EXPECT_EQ(probe.out(), listingOf({"16c0:05dc (bus 1, device 2) path: 1"}) +
-                               "CANNOT CONNECT KESTOVA BOARD");
+    EXPECT_EQ(probe.out(),
+              listingOf({"16c0:05dc (bus 1, device 2) path: 1"}) + "CANNOT CONNECT KESTOVA BOARD");
     EXPECT_EQ(probe.err(), "");
 }
 
@@ -153,7 +153,7 @@ struct PreparationCase {
     const char* name;
     Faults faults;
     std::string outcome;
-    bool reads;                 // reading starts; otherwise exit 1 right after the outcome
+    bool reads;  // reading starts; otherwise exit 1 right after the outcome
     // The driver is asked only after a failed claim; libusb's detach asks
     // once more on its own before it detaches.
     std::size_t driverQueries;
@@ -213,17 +213,16 @@ TEST_P(ProbeInterfacePreparation, PrintsItsOutcomeAndGoesOnOrEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ProbeInterfacePreparation,
-    testing::Values(
-        PreparationCase{"ClaimSucceeds", Faults{}, "No need to detach kernel driver.\n", true, 0,
-                        0},
-        PreparationCase{"DriverDetached", claimRefused("usbhid"), "Detach kernel driver.\n", true,
-                        2, 1},
-        PreparationCase{"NoDriverBound", claimRefused(), "No need to detach kernel driver.\n",
-                        true, 1, 0},
-        PreparationCase{"DetachFails", claimRefused("usbhid", false, true),
-                        "Unable to detach kernel driver.\n", false, 2, 1},
-        PreparationCase{"QueryFailsAndDetachFails", claimRefused("", true, true),
-                        "Unable to detach kernel driver.\n", false, 2, 1}),
+    testing::Values(PreparationCase{"ClaimSucceeds", Faults{}, "No need to detach kernel driver.\n",
+                                    true, 0, 0},
+                    PreparationCase{"DriverDetached", claimRefused("usbhid"),
+                                    "Detach kernel driver.\n", true, 2, 1},
+                    PreparationCase{"NoDriverBound", claimRefused(),
+                                    "No need to detach kernel driver.\n", true, 1, 0},
+                    PreparationCase{"DetachFails", claimRefused("usbhid", false, true),
+                                    "Unable to detach kernel driver.\n", false, 2, 1},
+                    PreparationCase{"QueryFailsAndDetachFails", claimRefused("", true, true),
+                                    "Unable to detach kernel driver.\n", false, 2, 1}),
     [](const testing::TestParamInfo<PreparationCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -64,7 +64,8 @@ public:
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             pollfd ready{readEnd, POLLIN, 0};
-            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                return std::nullopt;
             char chunk[256];
             const ssize_t got = read(readEnd, chunk, sizeof chunk);
             if (got <= 0) return text;
@@ -86,7 +87,8 @@ TEST(ChildProcess, InheritsNoDescriptorBeyondItsStreamsUnlessTold) {
         ChildProcess child(options);
         ASSERT_TRUE(child.waitForExit(10s));
         const std::string listed = child.standardOutput();
-        const bool found = ("\n" + listed).find("\n" + std::to_string(inheritable) + "\n") != std::string::npos;
+        const bool found =
+            ("\n" + listed).find("\n" + std::to_string(inheritable) + "\n") != std::string::npos;
         EXPECT_EQ(found, !closeOthers) << listed;
     }
     close(inheritable);
@@ -115,11 +117,14 @@ TEST(ChildProcess, PassedDescriptorsMayTakeEachOthersNumbers) {
     ChildOptions options;
     const std::string fds = "/proc/$$/fd/";
     options.argv = {"sh", "-c",
-                    "readlink " + fds + std::to_string(second.writeEnd) + " " + fds + std::to_string(first.writeEnd)};
-    options.passedDescriptors = {{first.writeEnd, second.writeEnd}, {second.writeEnd, first.writeEnd}};
+                    "readlink " + fds + std::to_string(second.writeEnd) + " " + fds +
+                        std::to_string(first.writeEnd)};
+    options.passedDescriptors = {{first.writeEnd, second.writeEnd},
+                                 {second.writeEnd, first.writeEnd}};
     ChildProcess child(options);
     ASSERT_TRUE(child.waitForExit(10s));
-    EXPECT_EQ(child.standardOutput(), first.name() + "\n" + second.name() + "\n") << child.standardError();
+    EXPECT_EQ(child.standardOutput(), first.name() + "\n" + second.name() + "\n")
+        << child.standardError();
 }
 
 class ChildOutputFile : public testing::Test {
@@ -133,8 +138,8 @@ protected:
         return text.str();
     }
 
-    const std::filesystem::path path =
-        std::filesystem::path(testing::TempDir()) / ("child_process_test_" + std::to_string(getpid()) + ".log");
+    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) /
+                                       ("child_process_test_" + std::to_string(getpid()) + ".log");
 };
 
 // The changes apply in order: a bare name removes, "NAME=" sets it empty.
@@ -143,11 +148,12 @@ TEST_F(ChildOutputFile, TakesBothStreamsAppendedAndRunsWithTheEnvironmentChanged
     setenv("CHILD_TEST_GONE", "parent", 1);
     setenv("CHILD_TEST_EMPTY", "parent", 1);
     ChildOptions options;
-    options.argv = {"sh", "-c",
-                    "echo \"${CHILD_TEST_SET-unset}|${CHILD_TEST_GONE-unset}|${CHILD_TEST_EMPTY-unset}|"
-                    "${CHILD_TEST_LATE-unset}\"; echo oops >&2; exit 3"};
-    options.environment = {"CHILD_TEST_SET=child", "CHILD_TEST_GONE", "CHILD_TEST_EMPTY=", "CHILD_TEST_LATE=x",
-                           "CHILD_TEST_LATE"};
+    options.argv = {
+        "sh", "-c",
+        "echo \"${CHILD_TEST_SET-unset}|${CHILD_TEST_GONE-unset}|${CHILD_TEST_EMPTY-unset}|"
+        "${CHILD_TEST_LATE-unset}\"; echo oops >&2; exit 3"};
+    options.environment = {"CHILD_TEST_SET=child", "CHILD_TEST_GONE",
+                           "CHILD_TEST_EMPTY=", "CHILD_TEST_LATE=x", "CHILD_TEST_LATE"};
     options.output = ChildOptions::Output::File;
     options.outputPath = path.string();
     ChildProcess child(options);
@@ -171,10 +177,11 @@ TEST(ChildProcess, StopSignalsAndKillsTheGroupWhenTheSignalIsIgnored) {
         std::chrono::milliseconds grace;
         std::string ending;
     };
-    for (const Case& c : {Case{"echo ready; exec sleep 30", 10s, killedBy(SIGTERM)},
-                          Case{"trap 'exit 4' TERM; echo ready; while :; do sleep 0.05; done", 10s, exitedWith(4)},
-                          Case{"trap '' TERM; echo ready; exec sleep 30", 200ms, killedBy(SIGKILL)},
-                          Case{"trap '' TERM; sleep 30 & echo ready; wait", 200ms, killedBy(SIGKILL)}}) {
+    for (const Case& c :
+         {Case{"echo ready; exec sleep 30", 10s, killedBy(SIGTERM)},
+          Case{"trap 'exit 4' TERM; echo ready; while :; do sleep 0.05; done", 10s, exitedWith(4)},
+          Case{"trap '' TERM; echo ready; exec sleep 30", 200ms, killedBy(SIGKILL)},
+          Case{"trap '' TERM; sleep 30 & echo ready; wait", 200ms, killedBy(SIGKILL)}}) {
         SCOPED_TRACE(c.script);
         Pipe held;
         ChildOptions options;
@@ -189,7 +196,8 @@ TEST(ChildProcess, StopSignalsAndKillsTheGroupWhenTheSignalIsIgnored) {
         ASSERT_TRUE(status);
         EXPECT_EQ(status->describe(), c.ending);
         EXPECT_FALSE(child.running());
-        EXPECT_EQ(held.readToEnd(10s).value_or("(no end)"), "") << "a process of the child's group still runs";
+        EXPECT_EQ(held.readToEnd(10s).value_or("(no end)"), "")
+            << "a process of the child's group still runs";
     }
 
     ChildOptions ended;
@@ -217,7 +225,8 @@ TEST(ChildProcess, ParentDeathSignalComesWhenTheSpawningThreadEnds) {
             ASSERT_TRUE(status);
             EXPECT_EQ(status->describe(), killedBy(deathSignal));
         } else {
-            EXPECT_FALSE(child->waitForExit(300ms)) << "ended without a parent-death signal asked for";
+            EXPECT_FALSE(child->waitForExit(300ms))
+                << "ended without a parent-death signal asked for";
         }
     }
 }

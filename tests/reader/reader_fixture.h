@@ -56,8 +56,12 @@ protected:
     // Adds the board described by `setup`, starts libusb and searches for it.
     // False when the search found no usable board.
     bool openBoard(const boardemu::DeviceSetup& setup = {});
-    void setFaults(const boardemu::Faults& faults) { ASSERT_TRUE(testbed.setFaults(board, faults)); }
-    void setRecord(const boardemu::Record& record) { ASSERT_TRUE(testbed.setRecord(board, record)); }
+    void setFaults(const boardemu::Faults& faults) {
+        ASSERT_TRUE(testbed.setFaults(board, faults));
+    }
+    void setRecord(const boardemu::Record& record) {
+        ASSERT_TRUE(testbed.setRecord(board, record));
+    }
 
     // Waits until copyLatest hands out exactly `record`.
     bool waitForPublished(const boardemu::Record& record);
@@ -82,7 +86,7 @@ protected:
     boardemu::DeviceId board = boardemu::kNoDevice;
     std::unique_ptr<UsbContext> context;
     std::unique_ptr<KestovaUsbDevice> device;
-    std::string boardNode;               // what the node's path leads to (a pty)
+    std::string boardNode;                 // what the node's path leads to (a pty)
     int nodeDescriptorsWithoutDevice = 0;  // before the device opened it
 };
 

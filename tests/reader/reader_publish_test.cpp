@@ -81,11 +81,10 @@ TEST_P(UnpublishedAnswerTest, KeepsThePreviousRecordAndGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, UnpublishedAnswerTest,
-    ::testing::Values(
-        Unpublished{"ShortAnswer", answering(AnswerMode::Short, 10)},
-        Unpublished{"OneByteShort", answering(AnswerMode::Short, 25)},
-        Unpublished{"TimeOut", answering(AnswerMode::None)},
-        Unpublished{"Stall", answering(AnswerMode::Stall)}),
+    ::testing::Values(Unpublished{"ShortAnswer", answering(AnswerMode::Short, 10)},
+                      Unpublished{"OneByteShort", answering(AnswerMode::Short, 25)},
+                      Unpublished{"TimeOut", answering(AnswerMode::None)},
+                      Unpublished{"Stall", answering(AnswerMode::Stall)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

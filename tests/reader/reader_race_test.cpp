@@ -20,7 +20,7 @@ constexpr int kConsumers = 2;
 // also while the consumer runs.
 struct Copies {
     int records = 0;
-    int foreign = 0;  // copies that are none of the board's records
+    int foreign = 0;                   // copies that are none of the board's records
     std::atomic<bool> endSeen{false};  // copyLatest reported no record after the unplug
 };
 
@@ -44,8 +44,9 @@ TEST_F(ReaderTest, CopiesRaceTheReaderAndTheDisconnect) {
                 CallerBuffer buffer;
                 if (device->copyLatest(buffer.data())) {
                     ++seen.records;
-                    const bool known = std::any_of(records.begin(), records.end(),
-                                                   [&](const Record& r) { return buffer.holdsOnly(r); });
+                    const bool known =
+                        std::any_of(records.begin(), records.end(),
+                                    [&](const Record& r) { return buffer.holdsOnly(r); });
                     if (!known) ++seen.foreign;
                 } else if (gone) {
                     seen.endSeen = true;
@@ -70,7 +71,8 @@ TEST_F(ReaderTest, CopiesRaceTheReaderAndTheDisconnect) {
     unplugged = true;
     // Bounded: each consumer ends as soon as it sees the closed device.
     EXPECT_TRUE(waitFor([&] {
-        return std::all_of(copies.begin(), copies.end(), [](const Copies& c) { return c.endSeen.load(); });
+        return std::all_of(copies.begin(), copies.end(),
+                           [](const Copies& c) { return c.endSeen.load(); });
     }));
     quit = true;
     for (auto& consumer : consumers) consumer.join();

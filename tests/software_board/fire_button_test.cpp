@@ -29,7 +29,8 @@ TEST_P(FireButtonTest, ReportsFireAsExpected) {
     boardsim::FireButton button;
     const auto origin = boardsim::FireButton::Clock::now();
     for (const Sample& sample : GetParam().samples) {
-        EXPECT_EQ(button.update(sample.buttonDown, origin + milliseconds(sample.atMs)), sample.firePressed)
+        EXPECT_EQ(button.update(sample.buttonDown, origin + milliseconds(sample.atMs)),
+                  sample.firePressed)
             << "at " << sample.atMs << " ms";
     }
 }
@@ -39,14 +40,27 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Timeline{"Idle", {{0, false, false}, {1000, false, false}}},
         Timeline{"QuickClickLastsTheMinimum",
-                 {{0, true, true}, {40, false, true}, {249, false, true}, {250, false, false}, {400, false, false}}},
+                 {{0, true, true},
+                  {40, false, true},
+                  {249, false, true},
+                  {250, false, false},
+                  {400, false, false}}},
         Timeline{"LongPressEndsWithTheButton",
                  {{0, true, true}, {250, true, true}, {900, true, true}, {901, false, false}}},
         Timeline{"SecondClickWithinTheMinimumMerges",
-                 {{0, true, true}, {50, false, true}, {100, true, true}, {150, false, true}, {250, false, false}}},
+                 {{0, true, true},
+                  {50, false, true},
+                  {100, true, true},
+                  {150, false, true},
+                  {250, false, false}}},
         Timeline{"ClickAfterTheMinimumIsANewPress",
-                 {{0, true, true}, {30, false, true}, {260, false, false}, {300, true, true}, {320, false, true},
-                  {549, false, true}, {550, false, false}}}),
+                 {{0, true, true},
+                  {30, false, true},
+                  {260, false, false},
+                  {300, true, true},
+                  {320, false, true},
+                  {549, false, true},
+                  {550, false, false}}}),
     [](const testing::TestParamInfo<Timeline>& info) { return info.param.name; });
 
 }  // namespace

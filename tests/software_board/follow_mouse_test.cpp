@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,7 +40,8 @@ struct Point {
 };
 
 // Centres of the calibration targets, in the order the game shows them.
-constexpr std::array<Point, 5> kCalibrationCentres{{{640, 360}, {640, 64}, {640, 656}, {64, 360}, {1216, 360}}};
+constexpr std::array<Point, 5> kCalibrationCentres{
+    {{640, 360}, {640, 64}, {640, 656}, {64, 360}, {1216, 360}}};
 constexpr int kTargetSize = 128;
 
 // The target's picture (its blue rings), or nothing when none is shown.
@@ -58,8 +59,8 @@ std::optional<Point> crosshairCentre(const screen::RgbImage& shot) {
 
 bool targetCentredOn(const screen::RgbImage& shot, Point centre) {
     const std::optional<screen::Box> box = targetBox(shot);
-    return box && *box == screen::Box{centre.x - kTargetSize / 2, centre.y - kTargetSize / 2, kTargetSize,
-                                      kTargetSize};
+    return box && *box == screen::Box{centre.x - kTargetSize / 2, centre.y - kTargetSize / 2,
+                                      kTargetSize, kTargetSize};
 }
 
 // The start prompt: text, and neither target nor crosshair.
@@ -99,8 +100,9 @@ public:
     screen::XConnection& x() { return x_; }
     process::ChildProcess& game() { return *game_; }
 
-    std::optional<screen::RgbImage> waitForScreen(const std::function<bool(const screen::RgbImage&)>& accept,
-                                                  std::chrono::milliseconds timeout = 10s) {
+    std::optional<screen::RgbImage> waitForScreen(
+        const std::function<bool(const screen::RgbImage&)>& accept,
+        std::chrono::milliseconds timeout = 10s) {
         return screen::waitForScreen(x_, timeout, [&](const screen::RgbImage& shot) {
             lastShot_ = shot;
             return accept(shot);
@@ -115,7 +117,8 @@ public:
     }
 
     void saveArtefacts(const std::string& name) {
-        if (lastShot_) screen::saveScreenshot(*lastShot_, SOFTWARE_BOARD_ARTEFACT_DIR, name + "-last-seen");
+        if (lastShot_)
+            screen::saveScreenshot(*lastShot_, SOFTWARE_BOARD_ARTEFACT_DIR, name + "-last-seen");
         if (game_) {
             std::ofstream(std::string(SOFTWARE_BOARD_ARTEFACT_DIR) + "/" + name + "-output.txt")
                 << game_->standardOutput() << "\n--- stderr ---\n"
@@ -155,8 +158,10 @@ TEST_P(FollowMouseTest, CalibrateWithClicksThenHitTheTarget) {
 
     for (std::size_t step = 0; step < kCalibrationCentres.size(); ++step) {
         const Point centre = kCalibrationCentres[step];
-        ASSERT_TRUE(game_.waitForScreen([&](const auto& shot) { return targetCentredOn(shot, centre); }))
-            << "calibration target " << step << " not shown at " << centre.x << ", " << centre.y;
+        ASSERT_TRUE(game_.waitForScreen([&](const auto& shot) {
+            return targetCentredOn(shot, centre);
+        })) << "calibration target "
+            << step << " not shown at " << centre.x << ", " << centre.y;
         ASSERT_TRUE(screen::movePointer(x, centre.x, centre.y));
         ASSERT_TRUE(game_.click(hold));
     }
@@ -171,12 +176,15 @@ TEST_P(FollowMouseTest, CalibrateWithClicksThenHitTheTarget) {
     // The crosshair's picture is centred under the pointer.
     ASSERT_TRUE(game_.waitForScreen([&](const auto& shot) {
         const std::optional<Point> crosshair = crosshairCentre(shot);
-        return crosshair && std::abs(crosshair->x - aim.x) <= 2 && std::abs(crosshair->y - aim.y) <= 2;
-    })) << "the crosshair did not come to the pointer at " << aim.x << ", " << aim.y;
+        return crosshair && std::abs(crosshair->x - aim.x) <= 2 &&
+               std::abs(crosshair->y - aim.y) <= 2;
+    })) << "the crosshair did not come to the pointer at "
+        << aim.x << ", " << aim.y;
     ASSERT_TRUE(game_.click(hold));
     EXPECT_TRUE(game_.game().waitForOutput("HIT\n", 5s));
 
-    const std::optional<screen::WindowInfo> window = screen::waitForViewableWindow(x, 2s, "gallery");
+    const std::optional<screen::WindowInfo> window =
+        screen::waitForViewableWindow(x, 2s, "gallery");
     ASSERT_TRUE(window);
     ASSERT_TRUE(screen::sendKeyToWindow(x, *window, XK_Escape));
     const std::optional<process::ExitStatus> status = game_.game().waitForExit(10s);
@@ -186,14 +194,18 @@ TEST_P(FollowMouseTest, CalibrateWithClicksThenHitTheTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clicks, FollowMouseTest,
-                         testing::Values(ClickStyle{"Held300ms", 300ms}, ClickStyle{"Quick40ms", 40ms}),
-                         [](const testing::TestParamInfo<ClickStyle>& info) { return info.param.name; });
+                         testing::Values(ClickStyle{"Held300ms", 300ms},
+                                         ClickStyle{"Quick40ms", 40ms}),
+                         [](const testing::TestParamInfo<ClickStyle>& info) {
+                             return info.param.name;
+                         });
 
 // A temporary directory, removed with what it holds on destruction.
 class TemporaryDirectory {
 public:
     TemporaryDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "boardsim-home-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "boardsim-home-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~TemporaryDirectory() {
@@ -222,21 +234,27 @@ TEST(FollowMouseScreen, TheFittedAimPutsTheCrosshairUnderThePointerEverywhere) {
     screen::XConnection& x = game.x();
     for (std::size_t step = 0; step < kCalibrationCentres.size(); ++step) {
         const Point centre = kCalibrationCentres[step];
-        ASSERT_TRUE(game.waitForScreen([&](const auto& shot) { return targetCentredOn(shot, centre); }))
-            << "calibration target " << step << " not shown at " << centre.x << ", " << centre.y;
+        ASSERT_TRUE(game.waitForScreen([&](const auto& shot) {
+            return targetCentredOn(shot, centre);
+        })) << "calibration target "
+            << step << " not shown at " << centre.x << ", " << centre.y;
         ASSERT_TRUE(screen::movePointer(x, centre.x, centre.y));
         ASSERT_TRUE(game.click(300ms));
     }
-    ASSERT_TRUE(game.waitForScreen(isStartPrompt)) << "no start prompt after the fitted aim's preview";
+    ASSERT_TRUE(game.waitForScreen(isStartPrompt))
+        << "no start prompt after the fitted aim's preview";
     ASSERT_TRUE(game.click(300ms));
     ASSERT_TRUE(game.waitForScreen(isMatch)) << "the match did not begin";
 
-    for (const Point aim : {Point{64, 64}, Point{1216, 64}, Point{64, 656}, Point{1216, 656}, Point{333, 444}}) {
+    for (const Point aim :
+         {Point{64, 64}, Point{1216, 64}, Point{64, 656}, Point{1216, 656}, Point{333, 444}}) {
         ASSERT_TRUE(screen::movePointer(x, aim.x, aim.y));
         EXPECT_TRUE(game.waitForScreen([&](const auto& shot) {
             const std::optional<Point> crosshair = crosshairCentre(shot);
-            return crosshair && std::abs(crosshair->x - aim.x) <= 2 && std::abs(crosshair->y - aim.y) <= 2;
-        })) << "the crosshair did not come to the pointer at " << aim.x << ", " << aim.y;
+            return crosshair && std::abs(crosshair->x - aim.x) <= 2 &&
+                   std::abs(crosshair->y - aim.y) <= 2;
+        })) << "the crosshair did not come to the pointer at "
+            << aim.x << ", " << aim.y;
     }
     if (HasFailure()) game.saveArtefacts("follow-mouse-screen");
 }
@@ -268,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
     Displays, FollowMouseDisplayTest,
     testing::Values(DisplayCase{"Unset", "DISPLAY=", "needs an X display, and DISPLAY is not set"},
                     // A display number no server uses.
-                    DisplayCase{"Unreachable", "DISPLAY=:65000", "cannot open the X display :65000"}),
+                    DisplayCase{"Unreachable", "DISPLAY=:65000",
+                                "cannot open the X display :65000"}),
     [](const testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
 
 // The X server going away leaves boardsim and its command running.
@@ -276,7 +295,8 @@ TEST(FollowMouseLostDisplay, CommandRunsOnWithTheLastReading) {
     auto server = std::make_unique<screen::XvfbServer>();
     ASSERT_TRUE(server->running());
     process::ChildOptions options;
-    options.argv = {BOARDSIM_PROGRAM, "--follow-mouse", "--", "sh", "-c", "sleep 1.5; echo command ended"};
+    options.argv = {
+        BOARDSIM_PROGRAM, "--follow-mouse", "--", "sh", "-c", "sleep 1.5; echo command ended"};
     options.environment = {"DISPLAY=" + server->display()};
     process::ChildProcess boardsim(options);
     std::this_thread::sleep_for(500ms);  // the follower is looking at the pointer by now

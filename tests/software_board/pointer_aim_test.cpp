@@ -18,7 +18,9 @@ namespace {
 struct Pixel {
     int x = 0;
     int y = 0;
-    friend void PrintTo(const Pixel& pixel, std::ostream* out) { *out << pixel.x << ", " << pixel.y; }
+    friend void PrintTo(const Pixel& pixel, std::ostream* out) {
+        *out << pixel.x << ", " << pixel.y;
+    }
 };
 
 // What the game reads from the board while the pointer is on `pixel`.
@@ -39,24 +41,25 @@ TEST(PointerAimCentre, MiddleOfTheWindowIsStraightAhead) {
 
 TEST_P(PointerAimTest, GameAimsWithinAPixelOfThePointer) {
     const BoardReading centre = readingAt({640, 360});
-    const AimModel model(kViewDistance, kPhysicalWidth, kPhysicalHeight, centre.yaw, centre.pitch, 1280.0,
-                         720.0);
+    const AimModel model(kViewDistance, kPhysicalWidth, kPhysicalHeight, centre.yaw, centre.pitch,
+                         1280.0, 720.0);
     const BoardReading reading = readingAt(GetParam());
     // Readings come in hundredths of a degree: about half a pixel here.
     EXPECT_LE(std::abs(model.screenX(reading.yaw) - GetParam().x), 1) << "yaw " << reading.yaw;
-    EXPECT_LE(std::abs(model.screenY(reading.pitch) - GetParam().y), 1) << "pitch " << reading.pitch;
+    EXPECT_LE(std::abs(model.screenY(reading.pitch) - GetParam().y), 1)
+        << "pitch " << reading.pitch;
 }
 
 // Corners, edges, the calibration targets' centres, points on both sides of
 // the middle, and a pointer beyond the game's window on a larger screen.
-INSTANTIATE_TEST_SUITE_P(WindowPixels, PointerAimTest,
-                         testing::Values(Pixel{0, 0}, Pixel{1279, 0}, Pixel{0, 719}, Pixel{1279, 719},
-                                         Pixel{640, 64}, Pixel{640, 656}, Pixel{64, 360}, Pixel{1216, 360},
-                                         Pixel{639, 361}, Pixel{641, 359}, Pixel{123, 456}, Pixel{1001, 77},
-                                         Pixel{2500, 1400}),
-                         [](const testing::TestParamInfo<Pixel>& info) {
-                             return "x" + std::to_string(info.param.x) + "y" + std::to_string(info.param.y);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    WindowPixels, PointerAimTest,
+    testing::Values(Pixel{0, 0}, Pixel{1279, 0}, Pixel{0, 719}, Pixel{1279, 719}, Pixel{640, 64},
+                    Pixel{640, 656}, Pixel{64, 360}, Pixel{1216, 360}, Pixel{639, 361},
+                    Pixel{641, 359}, Pixel{123, 456}, Pixel{1001, 77}, Pixel{2500, 1400}),
+    [](const testing::TestParamInfo<Pixel>& info) {
+        return "x" + std::to_string(info.param.x) + "y" + std::to_string(info.param.y);
+    });
 
 TEST(PointerAimDirection, LeftAndUpAreLargerAngles) {
     const boardemu::RecordFields leftUp = boardsim::aimAtPixel(100, 100);

@@ -16,7 +16,8 @@ namespace screen {
 class ClientWindow {
 public:
     // `pixel` is the server's pixel value (0xRRGGBB on a 24-bit TrueColor screen).
-    ClientWindow(const std::string& display, const std::string& name, const Box& geometry, unsigned long pixel);
+    ClientWindow(const std::string& display, const std::string& name, const Box& geometry,
+                 unsigned long pixel);
 
     // Closing the connection destroys the window with it.
     ~ClientWindow() = default;
@@ -44,4 +45,4 @@ private:
     unsigned long deleteWindowAtom_ = 0;
 };
 
-} // namespace screen
+}  // namespace screen

@@ -11,13 +11,14 @@
 namespace screen {
 namespace {
 
-constexpr std::array kAllClasses{ColourClass::TargetBlue, ColourClass::TargetGold, ColourClass::CrosshairRed,
-                                 ColourClass::TextBlack, ColourClass::White};
+constexpr std::array kAllClasses{ColourClass::TargetBlue, ColourClass::TargetGold,
+                                 ColourClass::CrosshairRed, ColourClass::TextBlack,
+                                 ColourClass::White};
 
 struct Sample {
     const char* what;
     Rgb colour;
-    std::optional<ColourClass> expected; // nothing: belongs to no class
+    std::optional<ColourClass> expected;  // nothing: belongs to no class
 };
 
 constexpr Sample kSamples[] = {
@@ -38,8 +39,7 @@ constexpr Sample kSamples[] = {
     {"crosshair half over gold", {238, 100, 0}, std::nullopt},
 };
 
-TEST(ColourClassTest, EachSampleFallsInItsOwnClassOnly)
-{
+TEST(ColourClassTest, EachSampleFallsInItsOwnClassOnly) {
     for (const Sample& sample : kSamples) {
         for (ColourClass c : kAllClasses) {
             EXPECT_EQ(matches(c, sample.colour), sample.expected == c)
@@ -48,8 +48,7 @@ TEST(ColourClassTest, EachSampleFallsInItsOwnClassOnly)
     }
 }
 
-TEST(ColourClassTest, ClassesAreDisjointOverAllColours)
-{
+TEST(ColourClassTest, ClassesAreDisjointOverAllColours) {
     // Every 4th value of each channel: 262,144 colours.
     for (int r = 0; r < 256; r += 4) {
         for (int g = 0; g < 256; g += 4) {
@@ -66,5 +65,5 @@ TEST(ColourClassTest, ClassesAreDisjointOverAllColours)
     }
 }
 
-} // namespace
-} // namespace screen
+}  // namespace
+}  // namespace screen

@@ -7,8 +7,7 @@ namespace screen {
 
 namespace {
 
-Box clipped(const Box& box, const Box& limits)
-{
+Box clipped(const Box& box, const Box& limits) {
     const int left = std::max(box.left, limits.left);
     const int top = std::max(box.top, limits.top);
     const int right = std::min(box.right(), limits.right());
@@ -19,8 +18,7 @@ Box clipped(const Box& box, const Box& limits)
 // Grows a bounding box point by point; empty until the first point.
 class BoundsBuilder {
 public:
-    void add(int x, int y)
-    {
+    void add(int x, int y) {
         if (count_ == 0) {
             minX_ = maxX_ = x;
             minY_ = maxY_ = y;
@@ -33,8 +31,7 @@ public:
         ++count_;
     }
     long count() const { return count_; }
-    Box box() const
-    {
+    Box box() const {
         return count_ == 0 ? Box{} : Box{minX_, minY_, maxX_ - minX_ + 1, maxY_ - minY_ + 1};
     }
 
@@ -43,10 +40,9 @@ private:
     int minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
 };
 
-} // namespace
+}  // namespace
 
-ColourRegion findColour(const RgbImage& image, ColourClass colourClass, std::optional<Box> area)
-{
+ColourRegion findColour(const RgbImage& image, ColourClass colourClass, std::optional<Box> area) {
     const Box scan = clipped(area.value_or(image.bounds()), image.bounds());
     BoundsBuilder bounds;
     double sumX = 0.0;
@@ -70,22 +66,20 @@ ColourRegion findColour(const RgbImage& image, ColourClass colourClass, std::opt
     return region;
 }
 
-double colourShare(const RgbImage& image, ColourClass colourClass)
-{
+double colourShare(const RgbImage& image, ColourClass colourClass) {
     const long total = static_cast<long>(image.width()) * image.height();
     if (total == 0) {
         return 0.0;
     }
-    return static_cast<double>(findColour(image, colourClass).pixelCount) / static_cast<double>(total);
+    return static_cast<double>(findColour(image, colourClass).pixelCount) /
+           static_cast<double>(total);
 }
 
-bool isMostlyWhite(const RgbImage& image, double minimumShare)
-{
+bool isMostlyWhite(const RgbImage& image, double minimumShare) {
     return image.width() > 0 && colourShare(image, ColourClass::White) >= minimumShare;
 }
 
-ImageDifference compareImages(const RgbImage& first, const RgbImage& second, int tolerance)
-{
+ImageDifference compareImages(const RgbImage& first, const RgbImage& second, int tolerance) {
     ImageDifference difference;
     if (first.width() != second.width() || first.height() != second.height()) {
         difference.differingPixels = std::max(static_cast<long>(first.width()) * first.height(),
@@ -109,4 +103,4 @@ ImageDifference compareImages(const RgbImage& first, const RgbImage& second, int
     return difference;
 }
 
-} // namespace screen
+}  // namespace screen

@@ -10,9 +10,9 @@ namespace screen {
 // Where the pixels of one colour class lie in an image.
 struct ColourRegion {
     long pixelCount = 0;
-    Box bounds;             // smallest box holding them all; empty when none
-    double centroidX = 0.0; // mean column index of the pixels
-    double centroidY = 0.0; // mean row index
+    Box bounds;              // smallest box holding them all; empty when none
+    double centroidX = 0.0;  // mean column index of the pixels
+    double centroidY = 0.0;  // mean row index
     bool found() const { return pixelCount > 0; }
 };
 
@@ -32,12 +32,12 @@ bool isMostlyWhite(const RgbImage& image, double minimumShare = 0.9);
 
 struct ImageDifference {
     bool sameSize = false;
-    long differingPixels = 0; // all pixels of the larger image when sizes differ
-    Box bounds;               // box around the differing pixels (same size only)
+    long differingPixels = 0;  // all pixels of the larger image when sizes differ
+    Box bounds;                // box around the differing pixels (same size only)
     bool identical() const { return sameSize && differingPixels == 0; }
 };
 
 // Pixels whose channels differ by more than `tolerance` in any of R, G, B.
 ImageDifference compareImages(const RgbImage& first, const RgbImage& second, int tolerance = 0);
 
-} // namespace screen
+}  // namespace screen

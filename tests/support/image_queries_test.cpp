@@ -13,8 +13,7 @@ constexpr Rgb kRed{220, 0, 0};
 // pixel at (39, 29), the last corner.
 class ImageQueriesTest : public ::testing::Test {
 protected:
-    ImageQueriesTest() : image(40, 30, kWhite)
-    {
+    ImageQueriesTest() : image(40, 30, kWhite) {
         image.fill(Box{5, 6, 4, 3}, kGold);
         image.set(39, 29, kRed);
     }
@@ -22,8 +21,7 @@ protected:
     RgbImage image;
 };
 
-TEST_F(ImageQueriesTest, FindsCountBoundsAndCentroidOfAClass)
-{
+TEST_F(ImageQueriesTest, FindsCountBoundsAndCentroidOfAClass) {
     const ColourRegion gold = findColour(image, ColourClass::TargetGold);
     EXPECT_EQ(gold.pixelCount, 12);
     EXPECT_EQ(gold.bounds, (Box{5, 6, 4, 3}));
@@ -38,8 +36,7 @@ TEST_F(ImageQueriesTest, FindsCountBoundsAndCentroidOfAClass)
     EXPECT_TRUE(findColour(image, ColourClass::TargetBlue).bounds.empty());
 }
 
-TEST_F(ImageQueriesTest, AreaLimitsTheSearchAndIsClippedToTheImage)
-{
+TEST_F(ImageQueriesTest, AreaLimitsTheSearchAndIsClippedToTheImage) {
     const ColourRegion leftHalf = findColour(image, ColourClass::TargetGold, Box{0, 0, 7, 30});
     EXPECT_EQ(leftHalf.pixelCount, 6);
     EXPECT_EQ(leftHalf.bounds, (Box{5, 6, 2, 3}));
@@ -48,18 +45,16 @@ TEST_F(ImageQueriesTest, AreaLimitsTheSearchAndIsClippedToTheImage)
     EXPECT_FALSE(findColour(image, ColourClass::TargetGold, Box{-10, -10, 5, 5}).found());
 }
 
-TEST_F(ImageQueriesTest, MostlyWhiteDependsOnTheShare)
-{
+TEST_F(ImageQueriesTest, MostlyWhiteDependsOnTheShare) {
     EXPECT_DOUBLE_EQ(colourShare(image, ColourClass::White), (1200.0 - 13.0) / 1200.0);
     EXPECT_TRUE(isMostlyWhite(image));
-    image.fill(Box{0, 0, 40, 4}, kRed); // 160 of 1200 pixels, below 0.9 white
+    image.fill(Box{0, 0, 40, 4}, kRed);  // 160 of 1200 pixels, below 0.9 white
     EXPECT_FALSE(isMostlyWhite(image));
     EXPECT_TRUE(isMostlyWhite(image, 0.8));
     EXPECT_FALSE(isMostlyWhite(RgbImage()));
 }
 
-TEST_F(ImageQueriesTest, ComparisonFindsChangedPixelsBeyondTolerance)
-{
+TEST_F(ImageQueriesTest, ComparisonFindsChangedPixelsBeyondTolerance) {
     RgbImage changed = image;
     EXPECT_TRUE(compareImages(image, changed).identical());
 
@@ -74,13 +69,12 @@ TEST_F(ImageQueriesTest, ComparisonFindsChangedPixelsBeyondTolerance)
     EXPECT_EQ(tolerant.bounds, (Box{30, 2, 1, 1}));
 }
 
-TEST_F(ImageQueriesTest, ImagesOfDifferentSizesNeverCompareEqual)
-{
+TEST_F(ImageQueriesTest, ImagesOfDifferentSizesNeverCompareEqual) {
     const ImageDifference difference = compareImages(image, RgbImage(40, 31, kWhite));
     EXPECT_FALSE(difference.sameSize);
     EXPECT_FALSE(difference.identical());
     EXPECT_EQ(difference.differingPixels, 40 * 31);
 }
 
-} // namespace
-} // namespace screen
+}  // namespace
+}  // namespace screen

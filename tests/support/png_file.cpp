@@ -7,8 +7,7 @@
 
 namespace screen {
 
-bool savePng(const RgbImage& image, const std::filesystem::path& path)
-{
+bool savePng(const RgbImage& image, const std::filesystem::path& path) {
     if (image.width() == 0 || image.height() == 0) {
         return false;
     }
@@ -24,8 +23,7 @@ bool savePng(const RgbImage& image, const std::filesystem::path& path)
     return written;
 }
 
-std::optional<RgbImage> loadPng(const std::filesystem::path& path)
-{
+std::optional<RgbImage> loadPng(const std::filesystem::path& path) {
     png_image header;
     std::memset(&header, 0, sizeof header);
     header.version = PNG_IMAGE_VERSION;
@@ -35,8 +33,8 @@ std::optional<RgbImage> loadPng(const std::filesystem::path& path)
     header.format = PNG_FORMAT_RGB;
     RgbImage image(static_cast<int>(header.width), static_cast<int>(header.height));
     const png_color white{255, 255, 255};
-    const bool read = png_image_finish_read(&header, &white, image.bytes().data(), image.width() * 3,
-                                            nullptr) != 0;
+    const bool read = png_image_finish_read(&header, &white, image.bytes().data(),
+                                            image.width() * 3, nullptr) != 0;
     png_image_free(&header);
     if (!read) {
         return std::nullopt;
@@ -45,12 +43,11 @@ std::optional<RgbImage> loadPng(const std::filesystem::path& path)
 }
 
 std::filesystem::path saveScreenshot(const RgbImage& image, const std::filesystem::path& directory,
-                                     const std::string& name)
-{
+                                     const std::string& name) {
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     const std::filesystem::path path = directory / (name + ".png");
     return savePng(image, path) ? path : std::filesystem::path();
 }
 
-} // namespace screen
+}  // namespace screen

@@ -23,4 +23,4 @@ std::optional<RgbImage> loadPng(const std::filesystem::path& path);
 std::filesystem::path saveScreenshot(const RgbImage& image, const std::filesystem::path& directory,
                                      const std::string& name);
 
-} // namespace screen
+}  // namespace screen

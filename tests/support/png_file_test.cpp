@@ -9,18 +9,18 @@
 namespace screen {
 namespace {
 
-std::filesystem::path scratchDirectory()
-{
+std::filesystem::path scratchDirectory() {
     return std::filesystem::path(::testing::TempDir()) / "png_file_test";
 }
 
-TEST(PngFileTest, SavedScreenshotLoadsBackPixelForPixel)
-{
+TEST(PngFileTest, SavedScreenshotLoadsBackPixelForPixel) {
     RgbImage image(37, 11, Rgb{255, 255, 255});
     for (int x = 0; x < 37; ++x) {
-        image.set(x, x % 11, Rgb{static_cast<std::uint8_t>(x * 7), 60, static_cast<std::uint8_t>(255 - x)});
+        image.set(x, x % 11,
+                  Rgb{static_cast<std::uint8_t>(x * 7), 60, static_cast<std::uint8_t>(255 - x)});
     }
-    const std::filesystem::path path = saveScreenshot(image, scratchDirectory() / "new" / "dir", "shot");
+    const std::filesystem::path path =
+        saveScreenshot(image, scratchDirectory() / "new" / "dir", "shot");
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.filename(), "shot.png");
 
@@ -29,8 +29,7 @@ TEST(PngFileTest, SavedScreenshotLoadsBackPixelForPixel)
     EXPECT_TRUE(compareImages(image, *loaded).identical());
 }
 
-TEST(PngFileTest, FailuresAnswerEmpty)
-{
+TEST(PngFileTest, FailuresAnswerEmpty) {
     std::filesystem::create_directories(scratchDirectory());
     const std::filesystem::path notPng = scratchDirectory() / "not.png";
     std::ofstream(notPng) << "plain text";
@@ -41,5 +40,5 @@ TEST(PngFileTest, FailuresAnswerEmpty)
     EXPECT_FALSE(savePng(RgbImage(2, 2), scratchDirectory() / "no" / "such" / "dir" / "x.png"));
 }
 
-} // namespace
-} // namespace screen
+}  // namespace
+}  // namespace screen

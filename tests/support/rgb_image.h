@@ -41,7 +41,7 @@ public:
 
     Rgb at(int x, int y) const;
     void set(int x, int y, Rgb colour);
-    void fill(const Box& box, Rgb colour); // clipped to the image
+    void fill(const Box& box, Rgb colour);  // clipped to the image
 
     // Row-major R, G, B bytes, width() * 3 bytes a row.
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
@@ -53,4 +53,4 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-} // namespace screen
+}  // namespace screen

@@ -21,12 +21,10 @@ struct ImageDeleter {
 class Channel {
 public:
     explicit Channel(unsigned long mask)
-        : mask_(mask), shift_(mask == 0 ? 0 : std::countr_zero(mask)),
-          maximum_(mask == 0 ? 1 : (mask >> shift_))
-    {
-    }
-    std::uint8_t of(unsigned long pixel) const
-    {
+        : mask_(mask),
+          shift_(mask == 0 ? 0 : std::countr_zero(mask)),
+          maximum_(mask == 0 ? 1 : (mask >> shift_)) {}
+    std::uint8_t of(unsigned long pixel) const {
         return static_cast<std::uint8_t>(((pixel & mask_) >> shift_) * 255 / maximum_);
     }
 
@@ -36,31 +34,27 @@ private:
     unsigned long maximum_;
 };
 
-bool hostIsLittleEndian()
-{
-    return std::endian::native == std::endian::little;
-}
+bool hostIsLittleEndian() { return std::endian::native == std::endian::little; }
 
-} // namespace
+}  // namespace
 
-std::optional<RgbImage> captureScreen(XConnection& connection)
-{
+std::optional<RgbImage> captureScreen(XConnection& connection) {
     if (!connection.isOpen()) {
         return std::nullopt;
     }
     const int width = connection.screenWidth();
     const int height = connection.screenHeight();
-    std::unique_ptr<XImage, ImageDeleter> image(XGetImage(connection.display(), connection.root(), 0, 0,
-                                                          static_cast<unsigned>(width),
-                                                          static_cast<unsigned>(height), AllPlanes, ZPixmap));
+    std::unique_ptr<XImage, ImageDeleter> image(
+        XGetImage(connection.display(), connection.root(), 0, 0, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap));
     if (!image || connection.lost()) {
         return std::nullopt;
     }
     const Channel red(image->red_mask);
     const Channel green(image->green_mask);
     const Channel blue(image->blue_mask);
-    const bool direct32 = image->bits_per_pixel == 32 &&
-                          (image->byte_order == LSBFirst) == hostIsLittleEndian();
+    const bool direct32 =
+        image->bits_per_pixel == 32 && (image->byte_order == LSBFirst) == hostIsLittleEndian();
     RgbImage result(width, height);
     std::uint8_t* out = result.bytes().data();
     for (int y = 0; y < height; ++y) {
@@ -84,8 +78,7 @@ std::optional<RgbImage> captureScreen(XConnection& connection)
 
 std::optional<RgbImage> waitForScreen(XConnection& connection, std::chrono::milliseconds timeout,
                                       const std::function<bool(const RgbImage&)>& accept,
-                                      std::chrono::milliseconds interval)
-{
+                                      std::chrono::milliseconds interval) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         std::optional<RgbImage> shot = captureScreen(connection);
@@ -103,4 +96,4 @@ std::optional<RgbImage> waitForScreen(XConnection& connection, std::chrono::mill
     }
 }
 
-} // namespace screen
+}  // namespace screen

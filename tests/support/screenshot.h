@@ -17,8 +17,9 @@ std::optional<RgbImage> captureScreen(XConnection& connection);
 // Takes screenshots every `interval` until one satisfies `accept`, for at
 // most `timeout`. Answers the accepted screenshot, or nothing on time-out or
 // a lost connection.
-std::optional<RgbImage> waitForScreen(XConnection& connection, std::chrono::milliseconds timeout,
-                                      const std::function<bool(const RgbImage&)>& accept,
-                                      std::chrono::milliseconds interval = std::chrono::milliseconds(20));
+std::optional<RgbImage> waitForScreen(
+    XConnection& connection, std::chrono::milliseconds timeout,
+    const std::function<bool(const RgbImage&)>& accept,
+    std::chrono::milliseconds interval = std::chrono::milliseconds(20));
 
-} // namespace screen
+}  // namespace screen

@@ -20,8 +20,7 @@ namespace {
 std::mutex errorsMutex;
 std::map<Display*, int> lastErrors;
 
-int recordProtocolError(Display* display, XErrorEvent* event)
-{
+int recordProtocolError(Display* display, XErrorEvent* event) {
     const std::lock_guard<std::mutex> lock(errorsMutex);
     lastErrors[display] = event->error_code;
     return 0;
@@ -29,13 +28,9 @@ int recordProtocolError(Display* display, XErrorEvent* event)
 
 // Called first when a connection breaks; returning hands over to the
 // connection's exit handler (onConnectionLost) instead of exit().
-int ignoreLostConnection(Display*)
-{
-    return 0;
-}
+int ignoreLostConnection(Display*) { return 0; }
 
-void installHandlersOnce()
-{
+void installHandlersOnce() {
     static std::once_flag installed;
     std::call_once(installed, [] {
         XSetErrorHandler(recordProtocolError);
@@ -43,10 +38,9 @@ void installHandlersOnce()
     });
 }
 
-} // namespace
+}  // namespace
 
-XConnection::XConnection(const std::string& displayName)
-{
+XConnection::XConnection(const std::string& displayName) {
     installHandlersOnce();
     display_ = XOpenDisplay(displayName.c_str());
     if (display_ != nullptr) {
@@ -54,8 +48,7 @@ XConnection::XConnection(const std::string& displayName)
     }
 }
 
-XConnection::~XConnection()
-{
+XConnection::~XConnection() {
     if (display_ == nullptr) {
         return;
     }
@@ -64,28 +57,23 @@ XConnection::~XConnection()
     lastErrors.erase(display_);
 }
 
-void XConnection::onConnectionLost(Display*, void* self)
-{
+void XConnection::onConnectionLost(Display*, void* self) {
     static_cast<XConnection*>(self)->lost_ = true;
 }
 
-WindowId XConnection::root() const
-{
+WindowId XConnection::root() const {
     return display_ != nullptr ? DefaultRootWindow(display_) : None;
 }
 
-int XConnection::screenWidth() const
-{
+int XConnection::screenWidth() const {
     return display_ != nullptr ? DisplayWidth(display_, DefaultScreen(display_)) : 0;
 }
 
-int XConnection::screenHeight() const
-{
+int XConnection::screenHeight() const {
     return display_ != nullptr ? DisplayHeight(display_, DefaultScreen(display_)) : 0;
 }
 
-int XConnection::syncAndTakeError()
-{
+int XConnection::syncAndTakeError() {
     if (!isOpen()) {
         return BadImplementation;
     }
@@ -103,4 +91,4 @@ int XConnection::syncAndTakeError()
     return code;
 }
 
-} // namespace screen
+}  // namespace screen

@@ -9,11 +9,11 @@ struct _XDisplay;
 
 namespace screen {
 
-using XDisplay = _XDisplay;  // Xlib's Display
-using WindowId = unsigned long; // Xlib's Window (an XID)
-using KeySymbol = unsigned long; // Xlib's KeySym; values from <X11/keysym.h>, e.g. XK_Escape
+using XDisplay = _XDisplay;       // Xlib's Display
+using WindowId = unsigned long;   // Xlib's Window (an XID)
+using KeySymbol = unsigned long;  // Xlib's KeySym; values from <X11/keysym.h>, e.g. XK_Escape
 
-constexpr int kNoXError = 0; // Xlib's Success
+constexpr int kNoXError = 0;  // Xlib's Success
 
 // The harness's own Xlib connection to a display, for screenshots, window
 // queries and synthetic input. Owns the Display: closed on destruction.
@@ -59,4 +59,4 @@ private:
     bool lost_ = false;
 };
 
-} // namespace screen
+}  // namespace screen

@@ -9,8 +9,7 @@ namespace screen {
 
 namespace {
 
-bool hasXTest(XConnection& connection)
-{
+bool hasXTest(XConnection& connection) {
     if (!connection.isOpen()) {
         return false;
     }
@@ -21,24 +20,20 @@ bool hasXTest(XConnection& connection)
     return XTestQueryExtension(connection.display(), &eventBase, &errorBase, &major, &minor) != 0;
 }
 
-bool settled(XConnection& connection)
-{
-    return connection.syncAndTakeError() == Success;
-}
+bool settled(XConnection& connection) { return connection.syncAndTakeError() == Success; }
 
-} // namespace
+}  // namespace
 
-bool movePointer(XConnection& connection, int x, int y)
-{
+bool movePointer(XConnection& connection, int x, int y) {
     if (!hasXTest(connection)) {
         return false;
     }
-    XTestFakeMotionEvent(connection.display(), DefaultScreen(connection.display()), x, y, CurrentTime);
+    XTestFakeMotionEvent(connection.display(), DefaultScreen(connection.display()), x, y,
+                         CurrentTime);
     return settled(connection);
 }
 
-bool setButton(XConnection& connection, unsigned int button, bool pressed)
-{
+bool setButton(XConnection& connection, unsigned int button, bool pressed) {
     if (!hasXTest(connection)) {
         return false;
     }
@@ -46,14 +41,12 @@ bool setButton(XConnection& connection, unsigned int button, bool pressed)
     return settled(connection);
 }
 
-bool clickAt(XConnection& connection, int x, int y, unsigned int button)
-{
+bool clickAt(XConnection& connection, int x, int y, unsigned int button) {
     return movePointer(connection, x, y) && setButton(connection, button, true) &&
            setButton(connection, button, false);
 }
 
-bool pressKey(XConnection& connection, KeySymbol keysym)
-{
+bool pressKey(XConnection& connection, KeySymbol keysym) {
     if (!hasXTest(connection)) {
         return false;
     }
@@ -66,14 +59,13 @@ bool pressKey(XConnection& connection, KeySymbol keysym)
     return settled(connection);
 }
 
-bool sendKeyToWindow(XConnection& connection, const WindowInfo& window, KeySymbol keysym)
-{
+bool sendKeyToWindow(XConnection& connection, const WindowInfo& window, KeySymbol keysym) {
     const Box& g = window.geometry;
-    return movePointer(connection, g.left + g.width / 2, g.top + g.height / 2) && pressKey(connection, keysym);
+    return movePointer(connection, g.left + g.width / 2, g.top + g.height / 2) &&
+           pressKey(connection, keysym);
 }
 
-bool requestWindowClose(XConnection& connection, WindowId window)
-{
+bool requestWindowClose(XConnection& connection, WindowId window) {
     if (!connection.isOpen()) {
         return false;
     }
@@ -91,8 +83,7 @@ bool requestWindowClose(XConnection& connection, WindowId window)
     return settled(connection);
 }
 
-std::optional<PointerState> queryPointer(XConnection& connection)
-{
+std::optional<PointerState> queryPointer(XConnection& connection) {
     if (!connection.isOpen()) {
         return std::nullopt;
     }
@@ -101,11 +92,11 @@ std::optional<PointerState> queryPointer(XConnection& connection)
     int windowX = 0;
     int windowY = 0;
     PointerState state;
-    if (XQueryPointer(connection.display(), connection.root(), &root, &child, &state.x, &state.y, &windowX,
-                      &windowY, &state.buttonMask) == 0) {
+    if (XQueryPointer(connection.display(), connection.root(), &root, &child, &state.x, &state.y,
+                      &windowX, &windowY, &state.buttonMask) == 0) {
         return std::nullopt;
     }
     return state;
 }
 
-} // namespace screen
+}  // namespace screen

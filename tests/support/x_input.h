@@ -7,7 +7,7 @@
 
 namespace screen {
 
-constexpr unsigned int kLeftButton = 1; // Xlib's Button1
+constexpr unsigned int kLeftButton = 1;  // Xlib's Button1
 
 // Synthetic input through the XTEST extension, as if from a real keyboard
 // and mouse, and the close request a window manager would send. Each call
@@ -43,7 +43,7 @@ bool requestWindowClose(XConnection& connection, WindowId window);
 struct PointerState {
     int x = 0;
     int y = 0;
-    unsigned int buttonMask = 0; // Xlib's Button1Mask etc.
+    unsigned int buttonMask = 0;  // Xlib's Button1Mask etc.
 
     // Whether mouse button `button` (1 = left) is held down.
     bool buttonDown(unsigned int button) const { return (buttonMask & (1u << (7 + button))) != 0; }
@@ -52,4 +52,4 @@ struct PointerState {
 // Where the pointer is on the screen and which buttons are down.
 std::optional<PointerState> queryPointer(XConnection& connection);
 
-} // namespace screen
+}  // namespace screen

@@ -21,12 +21,11 @@ namespace {
 
 constexpr auto kWait = std::chrono::seconds(5);
 constexpr Box kWindowBox{100, 50, 300, 200};
-constexpr unsigned long kCrosshairRedPixel = 0xDC0000; // (220, 0, 0) on the 24-bit screen
+constexpr unsigned long kCrosshairRedPixel = 0xDC0000;  // (220, 0, 0) on the 24-bit screen
 
 class XWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(server.running()) << server.startError();
         ASSERT_TRUE(harness.isOpen());
         client.emplace(server.display(), "harness-probe", kWindowBox, kCrosshairRedPixel);
@@ -41,12 +40,12 @@ protected:
     std::optional<WindowInfo> found;
 };
 
-TEST_F(XWindowTest, FindsTheMappedWindowWithItsGeometryAndShowsItOnScreen)
-{
+TEST_F(XWindowTest, FindsTheMappedWindowWithItsGeometryAndShowsItOnScreen) {
     EXPECT_EQ(found->id, client->id());
     EXPECT_EQ(found->geometry, kWindowBox);
     EXPECT_EQ(found->name, "harness-probe");
-    EXPECT_FALSE(waitForViewableWindow(harness, std::chrono::milliseconds(50), "some-other-program"));
+    EXPECT_FALSE(
+        waitForViewableWindow(harness, std::chrono::milliseconds(50), "some-other-program"));
 
     const std::optional<RgbImage> shot = waitForScreen(harness, kWait, [](const RgbImage& image) {
         return findColour(image, ColourClass::CrosshairRed).found();
@@ -59,15 +58,14 @@ TEST_F(XWindowTest, FindsTheMappedWindowWithItsGeometryAndShowsItOnScreen)
     EXPECT_DOUBLE_EQ(red.centroidY, 50 + 99.5);
 }
 
-TEST_F(XWindowTest, KeyReachesTheWindowUnderThePointer)
-{
-    ASSERT_TRUE(movePointer(harness, 5, 5)); // off the window: focus must follow the pointer onto it
+TEST_F(XWindowTest, KeyReachesTheWindowUnderThePointer) {
+    ASSERT_TRUE(
+        movePointer(harness, 5, 5));  // off the window: focus must follow the pointer onto it
     ASSERT_TRUE(sendKeyToWindow(harness, *found, XK_Escape));
     EXPECT_TRUE(client->waitForKeyPress(XK_Escape, kWait)) << "no Escape key press arrived";
 }
 
-TEST_F(XWindowTest, ClickArrivesWhereThePointerWasMoved)
-{
+TEST_F(XWindowTest, ClickArrivesWhereThePointerWasMoved) {
     ASSERT_TRUE(clickAt(harness, 150, 120));
     const std::optional<PointerState> pointer = queryPointer(harness);
     ASSERT_TRUE(pointer);
@@ -87,16 +85,14 @@ TEST_F(XWindowTest, ClickArrivesWhereThePointerWasMoved)
     EXPECT_FALSE(queryPointer(harness)->buttonDown(kLeftButton));
 }
 
-TEST_F(XWindowTest, CloseRequestArrivesAsWmDeleteWindowAndLeavesTheWindow)
-{
+TEST_F(XWindowTest, CloseRequestArrivesAsWmDeleteWindowAndLeavesTheWindow) {
     ASSERT_TRUE(requestWindowClose(harness, found->id));
     EXPECT_TRUE(client->waitForDeleteRequest(kWait)) << "no WM_DELETE_WINDOW message arrived";
     EXPECT_FALSE(waitUntilWindowGone(harness, found->id, std::chrono::milliseconds(50)))
         << "a close request must leave the window to its program";
 }
 
-TEST_F(XWindowTest, WindowGoneIsSeenOnceItIsDestroyed)
-{
+TEST_F(XWindowTest, WindowGoneIsSeenOnceItIsDestroyed) {
     client->destroy();
     EXPECT_TRUE(waitUntilWindowGone(harness, found->id, kWait));
     EXPECT_TRUE(listTopLevelWindows(harness).empty());
@@ -104,5 +100,5 @@ TEST_F(XWindowTest, WindowGoneIsSeenOnceItIsDestroyed)
     EXPECT_TRUE(harness.isOpen()) << "a protocol error must not cost the connection";
 }
 
-} // namespace
-} // namespace screen
+}  // namespace
+}  // namespace screen

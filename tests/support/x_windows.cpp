@@ -11,8 +11,7 @@ namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
-std::string nameOf(Display* display, Window window)
-{
+std::string nameOf(Display* display, Window window) {
     XTextProperty property{};
     std::string name;
     if (XGetWMName(display, window, &property) != 0 && property.value != nullptr) {
@@ -24,8 +23,7 @@ std::string nameOf(Display* display, Window window)
     return name;
 }
 
-std::optional<WindowInfo> describe(XConnection& connection, Window window)
-{
+std::optional<WindowInfo> describe(XConnection& connection, Window window) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(connection.display(), window, &attributes) == 0 ||
         connection.syncAndTakeError() != Success) {
@@ -45,10 +43,9 @@ std::optional<WindowInfo> describe(XConnection& connection, Window window)
     return info;
 }
 
-} // namespace
+}  // namespace
 
-std::vector<WindowInfo> listTopLevelWindows(XConnection& connection)
-{
+std::vector<WindowInfo> listTopLevelWindows(XConnection& connection) {
     std::vector<WindowInfo> windows;
     if (!connection.isOpen()) {
         return windows;
@@ -57,7 +54,8 @@ std::vector<WindowInfo> listTopLevelWindows(XConnection& connection)
     Window parent = None;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree(connection.display(), connection.root(), &rootReturn, &parent, &children, &count) == 0) {
+    if (XQueryTree(connection.display(), connection.root(), &rootReturn, &parent, &children,
+                   &count) == 0) {
         return windows;
     }
     for (unsigned int i = 0; i < count; ++i) {
@@ -71,9 +69,9 @@ std::vector<WindowInfo> listTopLevelWindows(XConnection& connection)
     return windows;
 }
 
-std::optional<WindowInfo> waitForViewableWindow(XConnection& connection, std::chrono::milliseconds timeout,
-                                                std::string_view nameContains)
-{
+std::optional<WindowInfo> waitForViewableWindow(XConnection& connection,
+                                                std::chrono::milliseconds timeout,
+                                                std::string_view nameContains) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         const std::vector<WindowInfo> windows = listTopLevelWindows(connection);
@@ -89,8 +87,8 @@ std::optional<WindowInfo> waitForViewableWindow(XConnection& connection, std::ch
     }
 }
 
-bool waitUntilWindowGone(XConnection& connection, WindowId window, std::chrono::milliseconds timeout)
-{
+bool waitUntilWindowGone(XConnection& connection, WindowId window,
+                         std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         if (!connection.isOpen()) {
@@ -98,7 +96,7 @@ bool waitUntilWindowGone(XConnection& connection, WindowId window, std::chrono::
         }
         const std::optional<WindowInfo> info = describe(connection, window);
         if (!info) {
-            return connection.isOpen(); // vanished, unless the question itself failed
+            return connection.isOpen();  // vanished, unless the question itself failed
         }
         if (!info->viewable) {
             return true;
@@ -110,4 +108,4 @@ bool waitUntilWindowGone(XConnection& connection, WindowId window, std::chrono::
     }
 }
 
-} // namespace screen
+}  // namespace screen

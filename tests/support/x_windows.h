@@ -15,9 +15,9 @@ namespace screen {
 // programs' own windows are exactly these).
 struct WindowInfo {
     WindowId id = 0;
-    Box geometry;          // position on the screen and size, without border
-    bool viewable = false; // mapped, and so are its ancestors
-    std::string name;      // WM_NAME, empty if unset
+    Box geometry;           // position on the screen and size, without border
+    bool viewable = false;  // mapped, and so are its ancestors
+    std::string name;       // WM_NAME, empty if unset
 };
 
 // Queries run on the connection's thread and answer empty/false when the
@@ -29,11 +29,13 @@ std::vector<WindowInfo> listTopLevelWindows(XConnection& connection);
 // Waits at most `timeout`, checking every few milliseconds, for a viewable
 // top-level window whose name contains `nameContains` (any window when
 // empty); answers the topmost such window.
-std::optional<WindowInfo> waitForViewableWindow(XConnection& connection, std::chrono::milliseconds timeout,
+std::optional<WindowInfo> waitForViewableWindow(XConnection& connection,
+                                                std::chrono::milliseconds timeout,
                                                 std::string_view nameContains = {});
 
 // Waits at most `timeout` until `window` is no longer viewable (unmapped or
 // destroyed); answers whether that happened.
-bool waitUntilWindowGone(XConnection& connection, WindowId window, std::chrono::milliseconds timeout);
+bool waitUntilWindowGone(XConnection& connection, WindowId window,
+                         std::chrono::milliseconds timeout);
 
-} // namespace screen
+}  // namespace screen

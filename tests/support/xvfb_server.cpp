@@ -6,13 +6,14 @@
 
 namespace screen {
 
-XvfbServer::XvfbServer(std::chrono::milliseconds startTimeout, int width, int height, int depth)
-{
-    const std::string screenSize = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+XvfbServer::XvfbServer(std::chrono::milliseconds startTimeout, int width, int height, int depth) {
+    const std::string screenSize =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     process::ChildOptions options;
     // The server writes the display number it picked, and a line end, to
     // its stdout, then closes it; its messages go to stderr.
-    options.argv = {"Xvfb", "-displayfd", "1", "-screen", "0", screenSize, "-nolisten", "tcp", "-noreset"};
+    options.argv = {"Xvfb",     "-displayfd", "1",   "-screen", "0",
+                    screenSize, "-nolisten",  "tcp", "-noreset"};
     // A test killed by its time-out takes its server with it.
     options.parentDeathSignal = SIGTERM;
     const auto deadline = std::chrono::steady_clock::now() + startTimeout;
@@ -21,12 +22,13 @@ XvfbServer::XvfbServer(std::chrono::milliseconds startTimeout, int width, int he
         startError_ = "cannot start Xvfb: " + process_->error();
         return;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (!process_->waitForOutput("\n", left)) {
         const bool late = std::chrono::steady_clock::now() >= deadline;
         startError_ = std::string(late ? "Xvfb did not report a display within the start-up time"
-                                       : "Xvfb ended before reporting a display")
-                      + "; its output:\n" + log();
+                                       : "Xvfb ended before reporting a display") +
+                      "; its output:\n" + log();
         process_->stop(SIGKILL, std::chrono::seconds(1));
         return;
     }
@@ -42,26 +44,16 @@ XvfbServer::XvfbServer(std::chrono::milliseconds startTimeout, int width, int he
     display_ = ":" + std::to_string(displayNumber_);
 }
 
-XvfbServer::~XvfbServer()
-{
-    stop();
-}
+XvfbServer::~XvfbServer() { stop(); }
 
-bool XvfbServer::running()
-{
-    return process_ && !display_.empty() && process_->running();
-}
+bool XvfbServer::running() { return process_ && !display_.empty() && process_->running(); }
 
-void XvfbServer::stop()
-{
+void XvfbServer::stop() {
     if (process_) {
         process_->stop(SIGTERM, std::chrono::seconds(3));
     }
 }
 
-std::string XvfbServer::log() const
-{
-    return process_ ? process_->standardError() : std::string();
-}
+std::string XvfbServer::log() const { return process_ ? process_->standardError() : std::string(); }
 
-} // namespace screen
+}  // namespace screen

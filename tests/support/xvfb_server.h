@@ -51,4 +51,4 @@ private:
     std::string startError_;
 };
 
-} // namespace screen
+}  // namespace screen

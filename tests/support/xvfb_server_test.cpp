@@ -21,13 +21,11 @@ namespace screen {
 namespace {
 
 // The server's listening socket, present while it serves.
-std::filesystem::path socketOf(const XvfbServer& server)
-{
+std::filesystem::path socketOf(const XvfbServer& server) {
     return "/tmp/.X11-unix/X" + std::to_string(server.displayNumber());
 }
 
-TEST(XvfbServerTest, ServesAGameSizedScreenAndCleansUpOnStop)
-{
+TEST(XvfbServerTest, ServesAGameSizedScreenAndCleansUpOnStop) {
     XvfbServer server;
     ASSERT_TRUE(server.running()) << server.startError();
     EXPECT_EQ(server.display(), ":" + std::to_string(server.displayNumber()));
@@ -42,7 +40,8 @@ TEST(XvfbServerTest, ServesAGameSizedScreenAndCleansUpOnStop)
         EXPECT_EQ(shot->width(), 1280);
         EXPECT_EQ(shot->height(), 720);
 
-        const std::filesystem::path saved = saveScreenshot(*shot, SCREEN_ARTEFACT_DIR, "empty_screen");
+        const std::filesystem::path saved =
+            saveScreenshot(*shot, SCREEN_ARTEFACT_DIR, "empty_screen");
         ASSERT_FALSE(saved.empty());
         const std::optional<RgbImage> reloaded = loadPng(saved);
         ASSERT_TRUE(reloaded);
@@ -56,8 +55,7 @@ TEST(XvfbServerTest, ServesAGameSizedScreenAndCleansUpOnStop)
     EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1) << "the server process was not reaped";
 }
 
-TEST(XvfbServerTest, ServersSideBySideGetTheirOwnDisplaysAndSizes)
-{
+TEST(XvfbServerTest, ServersSideBySideGetTheirOwnDisplaysAndSizes) {
     XvfbServer game;
     XvfbServer small(std::chrono::seconds(10), 640, 480);
     ASSERT_TRUE(game.running()) << game.startError();
@@ -74,8 +72,7 @@ TEST(XvfbServerTest, ServersSideBySideGetTheirOwnDisplaysAndSizes)
     EXPECT_EQ(smallShot->height(), 480);
 }
 
-TEST(XvfbServerTest, AServerThatCannotStartIsReportedWithItsOutput)
-{
+TEST(XvfbServerTest, AServerThatCannotStartIsReportedWithItsOutput) {
     const auto before = std::chrono::steady_clock::now();
     XvfbServer broken(std::chrono::seconds(10), 0, 0);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
@@ -84,15 +81,14 @@ TEST(XvfbServerTest, AServerThatCannotStartIsReportedWithItsOutput)
     EXPECT_NE(broken.startError().find("Xvfb ended"), std::string::npos) << broken.startError();
 }
 
-TEST(XvfbServerTest, HarnessCallsFailQuietlyOnceTheServerIsGone)
-{
+TEST(XvfbServerTest, HarnessCallsFailQuietlyOnceTheServerIsGone) {
     XvfbServer server;
     ASSERT_TRUE(server.running()) << server.startError();
     XConnection connection(server.display());
     ASSERT_TRUE(connection.isOpen());
 
     ::kill(server.pid(), SIGKILL);
-    server.stop(); // reaps it
+    server.stop();  // reaps it
 
     // Each of these would end the process with Xlib's default handlers.
     EXPECT_FALSE(captureScreen(connection));
@@ -103,5 +99,5 @@ TEST(XvfbServerTest, HarnessCallsFailQuietlyOnceTheServerIsGone)
     EXPECT_NE(connection.syncAndTakeError(), kNoXError);
 }
 
-} // namespace
-} // namespace screen
+}  // namespace
+}  // namespace screen

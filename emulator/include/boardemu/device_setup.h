@@ -20,11 +20,11 @@ inline constexpr std::uint16_t kBoardProductId = 0x05dc;
 // How the device answers control requests (the vendor record request and
 // everything else alike; everything but the vendor request stalls anyway).
 enum class AnswerMode {
-    Normal,  // the record, truncated to wLength
-    None,    // never answered: libusb times the transfer out and discards it
-    Short,   // only the first `shortLength` bytes (and never more than wLength)
-    Stall,   // the request stalls (URB status -EPIPE)
-    Garbled, // the whole record, its first byte not a sign: a parser rejects it
+    Normal,   // the record, truncated to wLength
+    None,     // never answered: libusb times the transfer out and discards it
+    Short,    // only the first `shortLength` bytes (and never more than wLength)
+    Stall,    // the request stalls (URB status -EPIPE)
+    Garbled,  // the whole record, its first byte not a sign: a parser rejects it
 };
 
 // Yaw, pitch and roll, in the record's order.
@@ -81,8 +81,8 @@ struct Faults {
 // of the board consume a script's answers in order, one each.
 struct ScriptedAnswer {
     AnswerMode mode = AnswerMode::Normal;
-    std::size_t shortLength = 0;            // for AnswerMode::Short
-    std::chrono::milliseconds delay{0};     // how late it comes
+    std::size_t shortLength = 0;         // for AnswerMode::Short
+    std::chrono::milliseconds delay{0};  // how late it comes
     Record record = centredRecord();
     // When it is due, counted from the first answer of the script: an
     // answer is never made earlier, so that a program asking faster than

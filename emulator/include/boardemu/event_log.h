@@ -46,14 +46,14 @@ struct Event {
     Clock::time_point time;  // monotonic
     EventKind kind = EventKind::Plugged;
     DeviceId device = kNoDevice;
-    int interfaceNumber = -1;  // Claim, Release, DriverQuery, Detach, Attach
-    int error = 0;             // errno answered to the ioctl, 0 on success
-    int status = 0;            // Answer: URB status (0, -EPIPE, -ENOENT, -ESHUTDOWN)
-    std::uint64_t urb = 0;     // Request, Answer, Discard: serial that links them
-    SetupPacket setup;         // Request, Answer, Discard
+    int interfaceNumber = -1;        // Claim, Release, DriverQuery, Detach, Attach
+    int error = 0;                   // errno answered to the ioctl, 0 on success
+    int status = 0;                  // Answer: URB status (0, -EPIPE, -ENOENT, -ESHUTDOWN)
+    std::uint64_t urb = 0;           // Request, Answer, Discard: serial that links them
+    SetupPacket setup;               // Request, Answer, Discard
     std::vector<std::uint8_t> data;  // Answer: what the program received
-    std::string text;          // DriverQuery: driver name reported
-    int count = 0;             // DescriptorsLow: slots held
+    std::string text;                // DriverQuery: driver name reported
+    int count = 0;                   // DescriptorsLow: slots held
 };
 
 const char* eventKindName(EventKind kind);

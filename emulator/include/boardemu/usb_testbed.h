@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "process/child_process.h"
 #include "boardemu/device_setup.h"
 #include "boardemu/event_log.h"
 #include "boardemu/record.h"
+#include "process/child_process.h"
 
 namespace boardemu {
 
@@ -77,8 +77,8 @@ public:
     bool unplug(DeviceId device);
     // Plugs an unplugged device in again at the same place with a new device
     // number (as on Linux, the next free one after the last given, going
-    // round 2 to 127, so freed numbers come back), its record and faults kept, the kernel driver of its faults
-    // bound again, no interface claimed. False when unknown or plugged.
+    // round 2 to 127, so freed numbers come back), its record and faults kept, the kernel driver of
+    // its faults bound again, no interface claimed. False when unknown or plugged.
     bool plug(DeviceId device);
 
     // Makes the node what `node` says from now on (for the opens that come

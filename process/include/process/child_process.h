@@ -23,7 +23,7 @@ struct ChildOptions {
     // stdout and stderr: captured here, the parent's, or both to `outputPath`.
     enum class Output { Capture, Inherit, File } output = Output::Capture;
     std::string outputPath;  // Output::File: created (0644) or appended to
-    enum class Input { Null, Pipe, Inherit } input = Input::Null;      // stdin
+    enum class Input { Null, Pipe, Inherit } input = Input::Null;  // stdin
     // The child ignores SIGHUP: a session leader would otherwise die when a
     // pty node it opened goes away (an unplug closes the pty).
     bool ignoreHangup = true;
@@ -50,7 +50,7 @@ struct ChildOptions {
 struct ExitStatus {
     bool exited = false;  // ended by exit(); `code` holds its status
     int code = 0;
-    int signal = 0;       // ended by this signal when !exited
+    int signal = 0;  // ended by this signal when !exited
     // Shell convention: the code, or 128 + signal.
     int shellStatus() const { return exited ? code : 128 + signal; }
     std::string describe() const;  // "exit 1", "signal 15"
@@ -129,17 +129,17 @@ private:
     int pidFd_ = -1;
     int stdoutFd_ = -1;  // read ends, owned by the reader thread once started
     int stderrFd_ = -1;
-    int stdinFd_ = -1;   // write end (Input::Pipe)
-    int wakeFd_ = -1;    // eventfd that stops the reader
+    int stdinFd_ = -1;  // write end (Input::Pipe)
+    int wakeFd_ = -1;   // eventfd that stops the reader
     std::string error_;
     std::thread reader_;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    std::string stdout_;  // guarded by mutex_
-    std::string stderr_;  // guarded by mutex_
-    bool stdoutOpen_ = false;  // guarded by mutex_
-    bool stderrOpen_ = false;  // guarded by mutex_
+    std::string stdout_;                // guarded by mutex_
+    std::string stderr_;                // guarded by mutex_
+    bool stdoutOpen_ = false;           // guarded by mutex_
+    bool stderrOpen_ = false;           // guarded by mutex_
     std::optional<ExitStatus> status_;  // guarded by mutex_
 };
 
