@@ -2,6 +2,8 @@
 # Runs clang-tidy (checks and reasons in .clang-tidy) on the project's own
 # sources: board/, game/, probe/, check/, emulator/, process/, assets/generator/ and fuzz/.
 # Tests and third-party code are left out. Any finding fails the script.
+# Before that, scripts/format.sh --check holds every C++ file of the tree
+# to the committed .clang-format.
 # Uses the clang build in build-quality (shared with scripts/fuzz.sh) for
 # its compile commands.
 set -euo pipefail
@@ -18,6 +20,12 @@ mapfile -t sources < <(git ls-files -- 'board/*.cpp' 'game/*.cpp' 'probe/*.cpp' 
   'emulator/*.cpp' 'process/*.cpp' 'assets/generator/*.cpp' 'fuzz/*.cpp')
 if [ ${#sources[@]} -eq 0 ]; then
   echo "tidy: no sources found"
+  exit 1
+fi
+
+# The layout first: every C++ file as the committed .clang-format lays it out.
+if ! bash scripts/format.sh --check; then
+  echo "tidy: FAILED (run bash scripts/format.sh to lay these files out)"
   exit 1
 fi
 
