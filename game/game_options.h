@@ -3,14 +3,16 @@
 #include <filesystem>
 #include <optional>
 
+#include "one_euro_filter.h"
+
 // What a player may choose. The defaults are the game as it always played:
 // the aim of the fixed seat, centred on the middle target, no smoothing.
 struct GameOptions {
-    bool fittedAim = false;           // fit the aim to the five calibration shots
-    bool recalibrate = false;         // take all five even when a fit is saved
-    bool smoothing = false;           // 1-euro filter on yaw and pitch for the crosshair
-    double smoothingMinCutoff = 1.0;  // Hz, the filter's cut-off at rest
-    double smoothingBeta = 0.1;       // Hz per degree per second
+    bool fittedAim = false;    // fit the aim to the five calibration shots
+    bool recalibrate = false;  // take all five even when a fit is saved
+    bool smoothing = false;    // 1-euro filter on yaw and pitch for the crosshair
+    double smoothingMinCutoff = kAimSmoothingMinCutoff;  // Hz, the filter's cut-off at rest
+    double smoothingBeta = kAimSmoothingBeta;            // Hz per degree per second
 };
 
 // Where the player's files are: the settings under $XDG_CONFIG_HOME

@@ -30,7 +30,6 @@
 #include "aim_model.h"
 #include "board_record.h"
 #include "boardemu/usb_testbed.h"
-#include "game_options.h"
 #include "kestova_usb_device.h"
 #include "one_euro_filter.h"
 #include "usb_context.h"
@@ -106,14 +105,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "aim_smoothing_bench: no emulated board\n");
             return 1;
         }
-        const GameOptions defaults;
-        const auto makeFilter = [&] {
-            return OneEuroFilter(defaults.smoothingMinCutoff, defaults.smoothingBeta);
+        const auto makeFilter = [] {
+            return OneEuroFilter(kAimSmoothingMinCutoff, kAimSmoothingBeta);
         };
         std::printf(
             "smoothing: 1-euro filter, min cut-off %.2f Hz, beta %.3f; board noise %.3f degrees, "
             "polled at 60 Hz\n\n",
-            defaults.smoothingMinCutoff, defaults.smoothingBeta, noise);
+            kAimSmoothingMinCutoff, kAimSmoothingBeta, noise);
 
         testbed.updateFaults(boardId, [&](boardemu::Faults& f) { f.noise = {noise, noise, 0.0}; });
         OneEuroFilter rest = makeFilter();

@@ -34,3 +34,9 @@ private:
     };
     std::optional<Past> past_;
 };
+
+// The aim's smoothing as every program that smooths the board starts it:
+// min cut-off in Hz, beta in Hz per degree per second (yaw and pitch in
+// degrees).
+inline constexpr double kAimSmoothingMinCutoff = 1.0;
+inline constexpr double kAimSmoothingBeta = 0.1;
