@@ -22,6 +22,6 @@ void aimPreviewScene() {
     }
     al_draw_text(state.smallFont.get(), al_map_rgb(0, 0, 0), kAimPreviewText.x, kAimPreviewText.y,
                  ALLEGRO_ALIGN_CENTRE, "YOUR AIM IS FITTED: TRY IT ON THE TARGETS!");
-    if (readBoard()) followBoard(state, state.reading, al_get_time(), false);
+    if (readBoard()) followBoard(state, state.reading, al_get_time());
     state.crosshair->draw();
 }

@@ -81,9 +81,11 @@ void acceptFit(GameState& state, const AimFit& fit) {
     fitted.fit = fit;
     fitted.takeAllFive = false;
     if (fitted.saved) fitted.saved->save(fitted.board, fit);
-    fitted.model = std::make_unique<FittedAimModel>(fit, state.centreYaw, state.centrePitch);
+    // Built once: the preview shows it, and the match that follows plays it.
+    state.aiming.aim.emplace(FittedAimModel(fit, state.centreYaw, state.centrePitch));
+    fitted.aimFromThisFit = true;
     fitted.previewEndTime = state.gameClock + kPreviewSeconds;
-    if (state.smoothing) state.smoothing->reset();
+    if (state.aiming.smoothing) state.aiming.smoothing->reset();
     state.currentScene = aimPreviewScene;
 }
 
@@ -112,6 +114,20 @@ int nextFittedStep(GameState& state, int step, const BoardReading& pressed) {
     return kPromptStep;
 }
 
+// The match's aim, chosen here once: the fit (made in this calibration, or
+// kept and centred anew) or the fixed seat.
+void chooseMatchAim(GameState& state) {
+    FittedAimState& fitted = state.fitted;
+    if (state.options.fittedAim && fitted.fit) {
+        if (!fitted.aimFromThisFit)
+            state.aiming.aim.emplace(
+                FittedAimModel(*fitted.fit, state.centreYaw, state.centrePitch));
+    } else {
+        state.aiming.aim.emplace(*state.aimModel);
+    }
+    fitted.aimFromThisFit = false;
+}
+
 void startMatch(GameState& state) {
     state.calibrationStep = 0;
     state.matchEndTime = state.gameClock + kMatchSeconds;
@@ -121,11 +137,8 @@ void startMatch(GameState& state) {
     state.aimModel =
         std::make_unique<AimModel>(kViewDistance, kPhysicalWidth, kPhysicalHeight, state.centreYaw,
                                    state.centrePitch, kWindowWidth * 1.0, kWindowHeight * 1.0);
-    if (state.options.fittedAim && state.fitted.fit) {
-        state.fitted.model =
-            std::make_unique<FittedAimModel>(*state.fitted.fit, state.centreYaw, state.centrePitch);
-    }
-    if (state.smoothing) state.smoothing->reset();
+    chooseMatchAim(state);
+    if (state.aiming.smoothing) state.aiming.smoothing->reset();
 }
 
 }  // namespace

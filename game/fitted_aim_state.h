@@ -1,12 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "aim_fit.h"
-#include "one_euro_filter.h"
 #include "saved_aims.h"
 
 // What the fitted aim keeps between frames and matches (only used when the
@@ -19,18 +17,10 @@ struct FittedAimState {
     // fitFailed: the five shots gave no aim and calibration begins again.
     Misfire misfire = Misfire::None;
     bool fitFailed = false;
-    std::unique_ptr<FittedAimModel> model;  // the current match's, and the preview's
-    std::optional<SavedAims> saved;         // where fits are kept; none without a home
-    std::string board;                      // the board's place on the bus
-    double previewEndTime = 0.0;            // game clock at which the preview ends
-};
-
-// Smoothing of yaw and pitch for the crosshair (when asked for).
-struct AngleSmoothing {
-    OneEuroFilter yaw;
-    OneEuroFilter pitch;
-    void reset() {
-        yaw.reset();
-        pitch.reset();
-    }
+    // The fit of this calibration is already the aim (MatchAiming::aim), for
+    // the preview and then the match; the match start builds no other.
+    bool aimFromThisFit = false;
+    std::optional<SavedAims> saved;  // where fits are kept; none without a home
+    std::string board;               // the board's place on the bus
+    double previewEndTime = 0.0;     // game clock at which the preview ends
 };

@@ -19,6 +19,7 @@ GameState::~GameState() {
     crosshair.reset();
     target.reset();
     aimModel.reset();
+    aiming.aim.reset();
     board.reset();
 }
 
@@ -31,27 +32,14 @@ ActiveGameState::ActiveGameState(GameState& state) { activeState = &state; }
 
 ActiveGameState::~ActiveGameState() { activeState = nullptr; }
 
-std::int32_t aimedX(const GameState& state, double yaw) {
-    return state.fitted.model ? state.fitted.model->screenX(yaw) : state.aimModel->screenX(yaw);
-}
-
-std::int32_t aimedY(const GameState& state, double pitch) {
-    return state.fitted.model ? state.fitted.model->screenY(pitch) : state.aimModel->screenY(pitch);
-}
-
-void followBoard(GameState& state, const BoardReading& reading, double seconds, bool raw) {
-    double yaw = reading.yaw;
-    double pitch = reading.pitch;
-    if (state.smoothing) {
-        const double smoothYaw = state.smoothing->yaw.filter(yaw, seconds);
-        const double smoothPitch = state.smoothing->pitch.filter(pitch, seconds);
-        if (!raw) {
-            yaw = smoothYaw;
-            pitch = smoothPitch;
-        }
-    }
-    state.crosshairX = crosshairCornerFor(aimedX(state, yaw));
-    state.crosshairY = crosshairCornerFor(aimedY(state, pitch));
+void followBoard(GameState& state, const BoardReading& reading, double seconds) {
+    MatchAiming& aiming = state.aiming;
+    const AimedPoints points =
+        pointsOf(*aiming.aim, aiming.smoothing, reading.yaw, reading.pitch, seconds);
+    aiming.shotX = crosshairCornerFor(points.raw.x);
+    aiming.shotY = crosshairCornerFor(points.raw.y);
+    state.crosshairX = crosshairCornerFor(points.shown.x);
+    state.crosshairY = crosshairCornerFor(points.shown.y);
     state.crosshair->setPosition(static_cast<float>(state.crosshairX),
                                  static_cast<float>(state.crosshairY));
 }
@@ -70,12 +58,12 @@ bool readBoard() {
 }
 
 bool endRequested() {
-    EndRequests* requests = game().endRequests;
+    EndRequests* requests = game().shell.endRequests;
     return requests != nullptr && requests->requested();
 }
 
 bool pauseUnlessEnded(std::chrono::milliseconds pause) {
-    EndRequests* requests = game().endRequests;
+    EndRequests* requests = game().shell.endRequests;
     if (requests == nullptr) {
         std::this_thread::sleep_for(pause);
         return true;

@@ -12,6 +12,7 @@
 #include "fitted_aim_state.h"
 #include "game_options.h"
 #include "kestova_usb_device.h"
+#include "match_aiming.h"
 #include "sprites.h"
 
 // One frame of the game: draws into the cleared back buffer, may read the
@@ -24,6 +25,12 @@ void playScene();         // play_scene.cpp
 void resultsScene();      // results_scene.cpp
 void aimPreviewScene();   // aim_preview_scene.cpp: the fitted aim shown before the prompt
 
+// What the shell lends the scenes: the end requests exist from the window's
+// creation on.
+struct ShellServices {
+    EndRequests* endRequests = nullptr;
+};
+
 // Everything the shell and the scenes share. One instance, owned by the shell
 // for its whole run (so that the board goes before the USB context) and
 // reached through game(). Main thread only.
@@ -33,6 +40,7 @@ struct GameState {
     GameState(const GameState&) = delete;
     GameState& operator=(const GameState&) = delete;
 
+    // The game's own fields, as it always had them.
     double matchEndTime = 60.0;            // game-clock seconds at which the match ends
     bool needNewTarget = true;             // the play scene moves the target, then clears it
     double gameClock = 0.0;                // timestamp of the last timer tick taken
@@ -54,12 +62,12 @@ struct GameState {
     Scene currentScene = nullptr;
     double centreYaw = 0.0;  // taken at the middle calibration target
     double centrePitch = 0.0;
-    EndRequests* endRequests = nullptr;  // the shell's, from the window's creation on
 
-    // What the player chose; the defaults leave everything above as it was.
-    GameOptions options;
-    FittedAimState fitted;                    // with options.fittedAim only
-    std::optional<AngleSmoothing> smoothing;  // with options.smoothing only
+    // Later additions, one group each; their defaults leave the game as above.
+    GameOptions options;    // what the player chose
+    ShellServices shell;    // lent by the shell while its loop runs
+    MatchAiming aiming;     // the match's aim, built once, and the shot's point
+    FittedAimState fitted;  // with options.fittedAim only
 };
 
 // The running game's state. Valid only while an ActiveGameState is alive.
@@ -74,15 +82,11 @@ public:
     ActiveGameState& operator=(const ActiveGameState&) = delete;
 };
 
-// The window pixel the board points at for this yaw (pitch): the match's
-// fitted aim when there is one, otherwise the AimModel.
-std::int32_t aimedX(const GameState& state, double yaw);
-std::int32_t aimedY(const GameState& state, double pitch);
-
 // Moves the crosshair so that its picture is centred where `reading`
-// points. With smoothing, the filtered angles are shown unless `raw`, and
-// the filters take the reading either way. `seconds` is the reading's time.
-void followBoard(GameState& state, const BoardReading& reading, double seconds, bool raw);
+// points through `aiming.aim` (smoothed, when asked for), and keeps the
+// unsmoothed corner in aiming.shotX and shotY for a shot. `seconds` is the
+// reading's time.
+void followBoard(GameState& state, const BoardReading& reading, double seconds);
 
 // True while the board device holds an open handle.
 bool boardConnected();

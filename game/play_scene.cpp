@@ -25,7 +25,9 @@ void placeNewTarget(GameState& state) {
 
 // A hit moves the target from the next frame on; this frame still shows it.
 void fire(GameState& state) {
-    if (isHit(state.crosshairX, state.crosshairY, state.targetX, state.targetY)) {
+    // Judged where the reading of the press points, never where a smoothed
+    // crosshair lags behind it (without smoothing the two are one).
+    if (isHit(state.aiming.shotX, state.aiming.shotY, state.targetX, state.targetY)) {
         ++state.hitCount;
         state.needNewTarget = true;
         std::fputs("HIT\n", stdout);
@@ -43,11 +45,8 @@ void playScene() {
     if (state.needNewTarget) placeNewTarget(state);
 
     if (readBoard()) {
-        // A shot is judged where the reading of the press points, never
-        // where a smoothed crosshair lags behind it.
-        const bool firing = state.reading.shotEnabled && state.reading.firePressed;
-        followBoard(state, state.reading, al_get_time(), firing);
-        if (firing) fire(state);
+        followBoard(state, state.reading, al_get_time());
+        if (state.reading.shotEnabled && state.reading.firePressed) fire(state);
     }
 
     state.target->draw();

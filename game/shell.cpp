@@ -107,7 +107,7 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     state.options = options;
     if (options.fittedAim) prepareFittedAim(state, files);
     if (options.smoothing) {
-        state.smoothing.emplace(
+        state.aiming.smoothing.emplace(
             AngleSmoothing{OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta),
                            OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta)});
     }
@@ -133,7 +133,7 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     al_start_timer(timer.get());
     // Ends before the display; the scenes reach it only while the loop runs.
     EndRequests endRequests(display);
-    state.endRequests = &endRequests;
+    state.shell.endRequests = &endRequests;
 
     state.smallFont.reset(al_load_ttf_font("tahoma.ttf", kSmallFontSize, 0));
     state.largeFont.reset(al_load_ttf_font("tahoma.ttf", kLargeFontSize, 0));
@@ -146,6 +146,6 @@ int runGame(const GameOptions& options, const UserFiles& files) {
 
     BoardReconnection reconnection(usb, state.board);
     runEventLoop(queue.get(), screen, state, reconnection, endRequests);
-    state.endRequests = nullptr;
+    state.shell.endRequests = nullptr;
     return 0;
 }
