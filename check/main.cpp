@@ -1,5 +1,6 @@
 // boardcheck: measures how healthy the Kestova board is. See README.md,
 // "Is my board healthy? boardcheck".
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,7 +15,7 @@
 #include "figures.h"
 #include "live_view.h"
 #include "measurement_run.h"
-#include "stop_request.h"
+#include "signals/stop_flag.h"
 #include "summary.h"
 #include "svg_plot.h"
 #include "usb_context.h"
@@ -107,13 +108,14 @@ int main(int argc, char** argv) {
         return kStatusNoBoard;
     }
 
-    catchStopSignals();
+    // The run ends in its own time and still prints its summary.
+    const signals::StopFlag stop{SIGINT, SIGTERM};
     std::unique_ptr<LiveView> live;
     if (!options.json && isatty(STDOUT_FILENO))
         live = std::make_unique<LiveView>(stdout, options.seconds);
     std::vector<Sample> samples;
     const RunResult run = measure(
-        *board, options.seconds, stopRequested,
+        *board, options.seconds, stop.raised(),
         [&](const Sample& sample) {
             samples.push_back(sample);
             capture.write(sample);

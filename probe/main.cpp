@@ -26,7 +26,7 @@
 #include "interface_preparation.h"
 #include "output_check.h"
 #include "reading_state.h"
-#include "stop_signals.h"
+#include "signals/stop_signals.h"
 #include "transfer_callback.h"
 #include "usb_owners.h"
 
@@ -52,7 +52,11 @@ int main() {
     }
     // People pipe the probe into other tools: every line leaves at once.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    StopSignals stopSignals;
+    // SIGINT and SIGTERM end the reading cleanly: blocked before libusb
+    // starts a thread, taken by waitForStop. Giving the mask back after the
+    // first, a second one ends a probe whose output blocks; before a pause,
+    // the probe has nothing left to stop cleanly.
+    signals::StopSignals stopSignals{SIGINT, SIGTERM};
 
     ContextOwner context = makeContext();
     if (!context) {

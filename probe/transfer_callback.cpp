@@ -6,7 +6,7 @@
 
 #include "output_check.h"
 #include "reading_state.h"
-#include "stop_signals.h"
+#include "signals/stop_signals.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void endReadingIfOutputFailed(libusb_transfer* transfer) {
     if (transferPending.load()) {
         libusb_cancel_transfer(transfer);
     }
-    StopSignals::wake();
+    signals::StopSignals::wake();
 }
 
 bool isFailureStatus(libusb_transfer_status status) {

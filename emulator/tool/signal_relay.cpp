@@ -1,6 +1,5 @@
 #include "signal_relay.h"
 
-#include <sys/signalfd.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,13 +11,6 @@
 
 namespace boardsim {
 namespace {
-
-// Signals whose default would end boardsim without its cleanup; all are
-// passed on. SIGCHLD tells of the command stopping. A write to a closed pipe
-// raises no SIGPIPE in the writing thread (blocked), only the one that
-// the log raises for the process.
-constexpr int kTaken[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
-                          SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGCHLD};
 
 bool isStopSignal(int sig) {
     return sig == SIGINT || sig == SIGTERM || sig == SIGHUP || sig == SIGQUIT || sig == SIGPIPE;
@@ -33,22 +25,27 @@ void complain(const std::string& text) { std::fprintf(stderr, "boardsim: %s\n", 
 
 }  // namespace
 
-SignalRelay::SignalRelay() {
+// Signals whose default would end boardsim without its cleanup; all are
+// passed on. SIGCHLD tells of the command stopping. A write to a closed pipe
+// raises no SIGPIPE in the writing thread (blocked), only the one that
+// the log raises for the process. Still blocked when the relay goes, a late
+// one changes nothing in how boardsim ends.
+SignalRelay::SignalRelay()
+    : taken_({SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+              SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR, SIGCHLD},
+             signals::StopSignals::Afterwards::KeepBlocked) {
     for (int sig = 1; sig < NSIG; ++sig) {
         struct sigaction current {};
         if (sig != SIGKILL && sig != SIGSTOP && sigaction(sig, nullptr, &current) == 0 &&
             current.sa_handler == SIG_IGN)
             ignored_.push_back(sig);
     }
-    sigemptyset(&taken_);
-    for (int sig : kTaken) sigaddset(&taken_, sig);
-    sigset_t blocked = taken_;
     // Taking the terminal back from the command's group, boardsim is in the
     // background for a moment.
-    sigaddset(&blocked, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &blocked, nullptr);
-    signalFd_ = signalfd(-1, &taken_, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (signalFd_ < 0) error_ = std::string("signalfd: ") + std::strerror(errno);
+    sigset_t background;
+    sigemptyset(&background);
+    sigaddset(&background, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &background, nullptr);
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (isatty(fd) && tcgetpgrp(fd) >= 0) {
             terminal_ = fd;
@@ -57,10 +54,7 @@ SignalRelay::SignalRelay() {
     }
 }
 
-SignalRelay::~SignalRelay() {
-    commandEnded();
-    if (signalFd_ >= 0) close(signalFd_);
-}
+SignalRelay::~SignalRelay() { commandEnded(); }
 
 bool SignalRelay::holdsTerminal() const {
     return terminal_ >= 0 && tcgetpgrp(terminal_) == getpgrp();
@@ -76,9 +70,7 @@ void SignalRelay::commandEnded() {
 }
 
 void SignalRelay::handle(process::ChildProcess& command) {
-    signalfd_siginfo info;
-    while (read(signalFd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-        const int sig = static_cast<int>(info.ssi_signo);
+    while (const int sig = taken_.takePending()) {
         if (sig == SIGCHLD) {
             onChildChanged(command);
             continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "process/child_process.h"
+#include "signals/stop_signals.h"
 
 namespace boardsim {
 
@@ -37,11 +38,11 @@ public:
     SignalRelay& operator=(const SignalRelay&) = delete;
 
     // Empty unless the signalfd could not be made.
-    const std::string& error() const { return error_; }
+    const std::string& error() const { return taken_.error(); }
     // For ChildOptions::ignoredSignals.
     const std::vector<int>& ignoredSignals() const { return ignored_; }
     // For poll (POLLIN).
-    int fd() const { return signalFd_; }
+    int fd() const { return taken_.fd(); }
 
     // After `command` started as a group leader: hands it the terminal.
     void commandStarted(process::ChildProcess& command);
@@ -59,10 +60,8 @@ private:
     void onChildChanged(process::ChildProcess& command);
     bool holdsTerminal() const;
 
-    std::string error_;
+    signals::StopSignals taken_;
     std::vector<int> ignored_;
-    sigset_t taken_{};
-    int signalFd_ = -1;
     int terminal_ = -1;        // a descriptor of the controlling terminal, not owned; -1 none
     bool handedOver_ = false;  // the command's group has the terminal
     int firstStop_ = 0;        // the stop signal passed on first
