@@ -33,7 +33,7 @@ constexpr AxisKeys kPitchKeys{"pitch-scale", "pitch-foot-angle", "pitch-foot-pix
 
 bool readNumber(GKeyFile* keys, const std::string& group, const char* key, double& value,
                 std::string& problem) {
-    GErrorHandle error;
+    GErrorOwner error;
     value = g_key_file_get_double(keys, group.c_str(), key, error.out());
     if (error) return problem = error->message, false;
     if (!std::isfinite(value)) return problem = std::string(key) + " is not a number", false;
@@ -65,11 +65,11 @@ void writeAxis(GKeyFile* keys, const std::string& group, const AxisKeys& names,
 
 // The file as a key file of saved aims; nothing, with `problem` set, when it
 // cannot be read or is not one. A missing file gives an empty one.
-KeyFileHandle readFile(const std::filesystem::path& file, std::string& problem) {
-    KeyFileHandle keys(g_key_file_new());
+KeyFileOwner readFile(const std::filesystem::path& file, std::string& problem) {
+    KeyFileOwner keys(g_key_file_new());
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored)) return keys;
-    GErrorHandle error;
+    GErrorOwner error;
     if (!g_key_file_load_from_file(keys.get(), file.c_str(), G_KEY_FILE_KEEP_COMMENTS,
                                    error.out())) {
         problem = error->message;
@@ -91,7 +91,7 @@ KeyFileHandle readFile(const std::filesystem::path& file, std::string& problem) 
 // entry goes with the next save instead of being named on every run.
 void dropUnsoundBoards(GKeyFile* keys) {
     gsize count = 0;
-    StrvHandle groups(g_key_file_get_groups(keys, &count));
+    StrvOwner groups(g_key_file_get_groups(keys, &count));
     for (gsize g = 0; g < count; ++g) {
         const std::string group = groups.get()[g];
         if (group.rfind("board ", 0) != 0) continue;
@@ -110,7 +110,7 @@ SavedAims::SavedAims(std::filesystem::path file) : file_(std::move(file)) {}
 
 std::optional<AimFit> SavedAims::load(const std::string& board) {
     std::string problem;
-    const KeyFileHandle keys = readFile(file_, problem);
+    const KeyFileOwner keys = readFile(file_, problem);
     const auto complain = [&] {
         std::printf("Ignoring the saved aim in %s: %s\n", file_.c_str(), problem.c_str());
         return std::nullopt;
@@ -119,7 +119,7 @@ std::optional<AimFit> SavedAims::load(const std::string& board) {
 
     std::string group = boardGroup(board);
     if (!g_key_file_has_group(keys.get(), group.c_str())) {
-        GCharHandle last(g_key_file_get_string(keys.get(), kHeader, "last", nullptr));
+        GCharOwner last(g_key_file_get_string(keys.get(), kHeader, "last", nullptr));
         if (!last) return std::nullopt;
         group = boardGroup(last.get());
         if (!g_key_file_has_group(keys.get(), group.c_str())) {
@@ -137,7 +137,7 @@ std::optional<AimFit> SavedAims::load(const std::string& board) {
 
 bool SavedAims::save(const std::string& board, const AimFit& fit) {
     std::string problem;
-    KeyFileHandle keys = readFile(file_, problem);
+    KeyFileOwner keys = readFile(file_, problem);
     if (keys) {
         dropUnsoundBoards(keys.get());
     } else {
@@ -156,8 +156,8 @@ bool SavedAims::save(const std::string& board, const AimFit& fit) {
     if (g_mkdir_with_parents(file_.parent_path().c_str(), 0700) != 0)
         return complain(std::strerror(errno));
     gsize length = 0;
-    GCharHandle text(g_key_file_to_data(keys.get(), &length, nullptr));
-    GErrorHandle error;
+    GCharOwner text(g_key_file_to_data(keys.get(), &length, nullptr));
+    GErrorOwner error;
     // A temporary file beside it, flushed, then renamed over the old one.
     if (!g_file_set_contents_full(file_.c_str(), text.get(), static_cast<gssize>(length),
                                   static_cast<GFileSetContentsFlags>(

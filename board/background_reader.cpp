@@ -43,7 +43,7 @@ void KestovaUsbDevice::usbEventHandler() {
         ReaderRequest request;
         request.sent = std::chrono::steady_clock::now();
         const int result = libusb_control_transfer(
-            handle, kBoardRequestType, kBoardRequest, 0, 0, backBuffer.get(),
+            handle.get(), kBoardRequestType, kBoardRequest, 0, 0, backBuffer.get(),
             static_cast<std::uint16_t>(recordLength), kBoardRequestTimeoutMs);
         request.ended = std::chrono::steady_clock::now();
         request.result = result;

@@ -13,9 +13,10 @@ KestovaUsbDevice::KestovaUsbDevice(libusb_device* matchedDevice, OpenFailureRepo
     copyInProgress = false;
     busLocation = formatBusLocation(device);
 
-    openResult = libusb_open(device, &handle);
+    libusb_device_handle* opened = nullptr;
+    openResult = libusb_open(device, &opened);
+    if (openResult == 0) handle.reset(opened);
     if (openResult != 0) {
-        handle = nullptr;
         if (openFailure == OpenFailureReport::Printed) {
             std::fputs("CANNOT CONNECT KESTOVA BOARD", stdout);
             std::fflush(stdout);
@@ -23,7 +24,7 @@ KestovaUsbDevice::KestovaUsbDevice(libusb_device* matchedDevice, OpenFailureRepo
         return;
     }
 
-    if (prepareBoardInterface(handle) == InterfacePreparation::DetachFailed) {
+    if (prepareBoardInterface(handle.get()) == InterfacePreparation::DetachFailed) {
         std::fputs("UNABLE TO DETACH KERNEL DRIVER\n", stdout);
         std::fflush(stdout);
         return;
@@ -39,7 +40,7 @@ void KestovaUsbDevice::poll(std::uint8_t* buffer) {
     // A started reader owns the handle, and may close it, until it is joined.
     if (readerStarted || handle == nullptr) return;
     const int result =
-        libusb_control_transfer(handle, kBoardRequestType, kBoardRequest, 0, 0, buffer,
+        libusb_control_transfer(handle.get(), kBoardRequestType, kBoardRequest, 0, 0, buffer,
                                 static_cast<std::uint16_t>(recordLength), kBoardRequestTimeoutMs);
     if (result == LIBUSB_ERROR_NO_DEVICE || result == LIBUSB_ERROR_OTHER) {
         reportDisconnect();
@@ -68,7 +69,7 @@ void KestovaUsbDevice::close() {
 void KestovaUsbDevice::release() {
     std::unique_ptr<std::uint8_t[]> front;
     std::unique_ptr<std::uint8_t[]> back;
-    libusb_device_handle* closing = nullptr;
+    HandleOwner closing;
     {
         // Once the pointers are null under the lock no `copyLatest` can reach
         // the buffers, so they are freed outside it.
@@ -76,9 +77,9 @@ void KestovaUsbDevice::release() {
         readerRunning = false;
         front = std::move(frontBuffer);
         back = std::move(backBuffer);
-        closing = std::exchange(handle, nullptr);
+        closing = std::move(handle);
     }
     front.reset();
     back.reset();
-    if (closing != nullptr) libusb_close(closing);
+    closing.reset();  // libusb_close, after the buffers
 }

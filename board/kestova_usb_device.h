@@ -11,6 +11,7 @@
 #include <libusb.h>
 
 #include "reader_request.h"
+#include "usb_owners.h"
 
 // The opened board. Construction opens the device, claims interface 0
 // (detaching a kernel driver when the claim is refused because one is bound)
@@ -113,7 +114,7 @@ private:
     // Set by construction, cleared by `release` under bufferMutex. While a
     // reader runs only the reader may release it, so the reader itself reads
     // it without the lock.
-    libusb_device_handle* handle = nullptr;
+    HandleOwner handle;
     std::unique_ptr<std::uint8_t[]> frontBuffer;  // guarded by bufferMutex
     std::unique_ptr<std::uint8_t[]> backBuffer;   // written by the reader alone
     mutable std::mutex bufferMutex;

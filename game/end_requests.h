@@ -4,7 +4,7 @@
 
 #include <allegro5/allegro.h>
 
-#include "allegro_handles.h"
+#include "allegro_owners.h"
 
 // Escape and window closes, seen while a scene blocks the main thread (a
 // pause, a wait for fire to be released). The keyboard's and the display's
@@ -29,6 +29,6 @@ private:
     void takeQueued();
     static bool endsTheGame(const ALLEGRO_EVENT& event);
 
-    EventQueueHandle queue;
+    EventQueueOwner queue;
     bool seen = false;
 };

@@ -2,7 +2,7 @@
 
 #include <allegro5/allegro.h>
 
-#include "allegro_handles.h"
+#include "allegro_owners.h"
 #include "letterbox.h"
 
 // The game's full-screen display. Normally the screen is switched to a
@@ -31,6 +31,6 @@ public:
     void beginFrame();
 
 private:
-    DisplayHandle handle;
+    DisplayOwner handle;
     bool scaled = false;
 };

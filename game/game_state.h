@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "aim_model.h"
-#include "allegro_handles.h"
+#include "allegro_owners.h"
 #include "board_record.h"
 #include "end_requests.h"
 #include "fitted_aim_state.h"
@@ -55,8 +55,8 @@ struct GameState {
     std::int32_t hitCount = 0;
     std::array<char, 16> timeText{};              // the play scene's label, at most 15 characters
     std::unique_ptr<KestovaUsbDevice> board;      // present from start-up on; may be closed
-    FontHandle smallFont;                         // tahoma.ttf, kSmallFontSize
-    FontHandle largeFont;                         // tahoma.ttf, kLargeFontSize
+    FontOwner smallFont;                          // tahoma.ttf, kSmallFontSize
+    FontOwner largeFont;                          // tahoma.ttf, kLargeFontSize
     std::array<std::uint8_t, 64> recordBuffer{};  // never cleared between polls
     BoardReading reading;                         // the last record the parser accepted
     Scene currentScene = nullptr;

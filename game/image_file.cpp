@@ -35,12 +35,12 @@ bool decodesWhole(const std::vector<unsigned char>& bytes) {
 // Allegro decodes into a memory bitmap (should it still fail, nothing is
 // left on the display), which then moves to the display; if that move
 // fails it stays a memory bitmap, slower to draw.
-BitmapHandle decodeWithAllegro(std::vector<unsigned char>& bytes) {
+BitmapOwner decodeWithAllegro(std::vector<unsigned char>& bytes) {
     ALLEGRO_FILE* memory = al_open_memfile(bytes.data(), static_cast<int64_t>(bytes.size()), "r");
     if (memory == nullptr) return {};
     const int flags = al_get_new_bitmap_flags();
     al_set_new_bitmap_flags((flags & ~ALLEGRO_VIDEO_BITMAP) | ALLEGRO_MEMORY_BITMAP);
-    BitmapHandle bitmap(al_load_bitmap_f(memory, ".png"));
+    BitmapOwner bitmap(al_load_bitmap_f(memory, ".png"));
     al_set_new_bitmap_flags(flags);
     al_fclose(memory);
     if (bitmap) al_convert_bitmap(bitmap.get());
@@ -49,7 +49,7 @@ BitmapHandle decodeWithAllegro(std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
-BitmapHandle loadPngImage(const char* path) {
+BitmapOwner loadPngImage(const char* path) {
     std::vector<unsigned char> bytes = readWholeFile(path);
     if (bytes.empty() || !decodesWhole(bytes)) return {};
     return decodeWithAllegro(bytes);

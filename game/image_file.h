@@ -1,8 +1,8 @@
 #pragma once
 
-#include "allegro_handles.h"
+#include "allegro_owners.h"
 
 // Loads the PNG picture at `path` into a bitmap for the current display.
 // Empty when the file is missing, unreadable or not a whole, valid PNG; a
 // failed load leaves nothing behind. Needs the image add-on; main thread.
-BitmapHandle loadPngImage(const char* path);
+BitmapOwner loadPngImage(const char* path);

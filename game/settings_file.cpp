@@ -58,15 +58,15 @@ bool readSettingsFile(const std::filesystem::path& file, GameOptions& options,
     std::error_code ignored;
     if (!std::filesystem::exists(file, ignored)) return true;
 
-    KeyFileHandle keys(g_key_file_new());
-    GErrorHandle error;
+    KeyFileOwner keys(g_key_file_new());
+    GErrorOwner error;
     if (!g_key_file_load_from_file(keys.get(), file.c_str(), G_KEY_FILE_NONE, error.out())) {
         problem = error->message;
         return false;
     }
     GameOptions read = options;
     gsize groupCount = 0;
-    StrvHandle groups(g_key_file_get_groups(keys.get(), &groupCount));
+    StrvOwner groups(g_key_file_get_groups(keys.get(), &groupCount));
     for (gsize g = 0; g < groupCount; ++g) {
         if (std::string(groups.get()[g]) != kGroup) {
             problem = std::string("unknown group [") + groups.get()[g] + "]";
@@ -75,7 +75,7 @@ bool readSettingsFile(const std::filesystem::path& file, GameOptions& options,
     }
     if (groupCount == 0) return true;
     gsize keyCount = 0;
-    StrvHandle names(g_key_file_get_keys(keys.get(), kGroup, &keyCount, nullptr));
+    StrvOwner names(g_key_file_get_keys(keys.get(), kGroup, &keyCount, nullptr));
     for (gsize k = 0; k < keyCount; ++k) {
         const char* key = names.get()[k];
         const auto reader = keyReaders().find(key);

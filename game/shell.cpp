@@ -10,7 +10,7 @@
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_ttf.h>
 
-#include "allegro_handles.h"
+#include "allegro_owners.h"
 #include "board_reconnection.h"
 #include "end_requests.h"
 #include "game_screen.h"
@@ -122,9 +122,9 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     GameScreen screen;
     if (!screen.open()) return 1;  // it said why
     ALLEGRO_DISPLAY* display = screen.display();
-    EventQueueHandle queue(al_create_event_queue());
+    EventQueueOwner queue(al_create_event_queue());
     if (!queue) return fail("Cannot create event queue.\n");
-    TimerHandle timer(al_create_timer(1.0 / kTicksPerSecond));
+    TimerOwner timer(al_create_timer(1.0 / kTicksPerSecond));
     if (!timer) return fail("Cannot create timer.\n");
 
     al_register_event_source(queue.get(), al_get_display_event_source(display));

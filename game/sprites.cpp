@@ -7,8 +7,8 @@
 namespace {
 
 // Loads `path`; on success also reports the image's own size.
-BitmapHandle loadImage(const char* path, std::int32_t& imageWidth, std::int32_t& imageHeight) {
-    BitmapHandle image = loadPngImage(path);
+BitmapOwner loadImage(const char* path, std::int32_t& imageWidth, std::int32_t& imageHeight) {
+    BitmapOwner image = loadPngImage(path);
     if (image) {
         imageWidth = al_get_bitmap_width(image.get());
         imageHeight = al_get_bitmap_height(image.get());

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "allegro_handles.h"
+#include "allegro_owners.h"
 
 // A picture drawn, scaled, into a rectangle of window pixels whose top-left
 // corner is (x, y). Sprites are built, moved, drawn and destroyed on the main
@@ -39,7 +39,7 @@ public:
     void draw() override;
 
 private:
-    BitmapHandle image;
+    BitmapOwner image;
     std::int32_t imageWidth = 0;
     std::int32_t imageHeight = 0;
 };
@@ -53,7 +53,7 @@ public:
     void draw() override;
 
 private:
-    BitmapHandle image;
+    BitmapOwner image;
     std::int32_t imageWidth = 0;
     std::int32_t imageHeight = 0;
 };

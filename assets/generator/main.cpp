@@ -23,7 +23,7 @@ constexpr int kSupersample = 4;
 constexpr int kCrosshairSize = 96;
 constexpr int kTargetSize = 128;
 
-bool savePicture(BitmapHandle picture, const std::string& path) {
+bool savePicture(BitmapOwner picture, const std::string& path) {
     if (!picture || !unpremultiplyAlpha(picture.get()) ||
         !al_save_bitmap(path.c_str(), picture.get())) {
         std::fprintf(stderr, "gallery_asset_generator: cannot write %s\n", path.c_str());

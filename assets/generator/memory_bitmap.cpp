@@ -1,9 +1,9 @@
 #include "memory_bitmap.h"
 
-BitmapHandle createTransparentMemoryBitmap(int width, int height) {
+BitmapOwner createTransparentMemoryBitmap(int width, int height) {
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
     al_set_new_bitmap_format(ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE);
-    BitmapHandle bitmap(al_create_bitmap(width, height));
+    BitmapOwner bitmap(al_create_bitmap(width, height));
     if (!bitmap) {
         return bitmap;
     }

@@ -2,8 +2,8 @@
 
 #include <allegro5/allegro.h>
 
-#include "allegro_handles.h"
+#include "allegro_owners.h"
 
 // Creates a fully transparent memory bitmap (no display is needed) whose
 // pixels are stored as R, G, B, A bytes. Empty handle when Allegro refuses.
-BitmapHandle createTransparentMemoryBitmap(int width, int height);
+BitmapOwner createTransparentMemoryBitmap(int width, int height);

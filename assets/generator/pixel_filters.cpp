@@ -15,10 +15,10 @@ std::uint8_t* rowOf(ALLEGRO_LOCKED_REGION* region, int y) {
 
 }  // namespace
 
-BitmapHandle downsample(ALLEGRO_BITMAP* source, int factor) {
+BitmapOwner downsample(ALLEGRO_BITMAP* source, int factor) {
     const int width = al_get_bitmap_width(source) / factor;
     const int height = al_get_bitmap_height(source) / factor;
-    BitmapHandle result = createTransparentMemoryBitmap(width, height);
+    BitmapOwner result = createTransparentMemoryBitmap(width, height);
     if (!result) {
         return result;
     }
@@ -33,7 +33,7 @@ BitmapHandle downsample(ALLEGRO_BITMAP* source, int factor) {
         if (out != nullptr) {
             al_unlock_bitmap(result.get());
         }
-        return BitmapHandle();
+        return BitmapOwner();
     }
     const int samples = factor * factor;
     for (int y = 0; y < height; ++y) {

@@ -10,7 +10,7 @@
 // Box-filters `source` down by `factor` on each axis (its size must be a
 // multiple of it). Works on Allegro's premultiplied colours, which is what
 // makes averaging across a transparent edge correct. Empty handle on failure.
-BitmapHandle downsample(ALLEGRO_BITMAP* source, int factor);
+BitmapOwner downsample(ALLEGRO_BITMAP* source, int factor);
 
 // Turns premultiplied colours into the straight alpha that PNG files carry;
 // fully transparent pixels become (0, 0, 0, 0). False if the bitmap cannot

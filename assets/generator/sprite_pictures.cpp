@@ -11,8 +11,8 @@ namespace {
 // Runs `draw` with drawing coordinates in units of the final picture, on a
 // transparent bitmap `supersample` times larger, and filters the result down.
 template <typename Draw>
-BitmapHandle drawSupersampled(int size, int supersample, Draw draw) {
-    BitmapHandle large = createTransparentMemoryBitmap(size * supersample, size * supersample);
+BitmapOwner drawSupersampled(int size, int supersample, Draw draw) {
+    BitmapOwner large = createTransparentMemoryBitmap(size * supersample, size * supersample);
     if (!large) {
         return large;
     }
@@ -66,15 +66,15 @@ void drawTargetShape(float side) {
 
 }  // namespace
 
-BitmapHandle drawCrosshairPicture(int size, int supersample) {
+BitmapOwner drawCrosshairPicture(int size, int supersample) {
     return drawSupersampled(size, supersample, drawCrosshairShape);
 }
 
-BitmapHandle drawTargetPicture(int size, int supersample) {
+BitmapOwner drawTargetPicture(int size, int supersample) {
     return drawSupersampled(size, supersample, drawTargetShape);
 }
 
-BitmapHandle drawIconPicture(int size, int supersample) {
+BitmapOwner drawIconPicture(int size, int supersample) {
     return drawSupersampled(size, supersample, [](float side) {
         drawTargetShape(side);
         drawCrosshairShape(side);

@@ -12,11 +12,11 @@
 // red only, the target is blue, white and gold, with no red.
 
 // A red ring with four arms and a centre dot on a transparent square.
-BitmapHandle drawCrosshairPicture(int size, int supersample);
+BitmapOwner drawCrosshairPicture(int size, int supersample);
 
 // Concentric rings, dark blue, white, blue, white, around a gold bull's-eye;
 // transparent outside the outer ring.
-BitmapHandle drawTargetPicture(int size, int supersample);
+BitmapOwner drawTargetPicture(int size, int supersample);
 
 // The desktop icon: the crosshair over the target.
-BitmapHandle drawIconPicture(int size, int supersample);
+BitmapOwner drawIconPicture(int size, int supersample);

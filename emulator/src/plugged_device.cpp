@@ -15,10 +15,7 @@ namespace {
 // plugs never share one.
 std::atomic<std::uint64_t> nextUrbSerial{1};
 
-struct DataUnref {
-    void operator()(UMockdevIoctlData* data) const { g_object_unref(data); }
-};
-using DataRef = std::unique_ptr<UMockdevIoctlData, DataUnref>;
+using DataRef = GObjectOwner<UMockdevIoctlData>;
 
 // A local copy of `length` bytes the pointer at `offset` of `data` points to.
 DataRef resolve(UMockdevIoctlData* data, std::size_t offset, std::size_t length) {
@@ -41,8 +38,8 @@ struct PluggedDevice::PendingUrb {
     PendingUrb& operator=(const PendingUrb&) = delete;
     ~PendingUrb() {
         cancelTimer();
-        if (buffer) g_object_unref(buffer);
-        if (urb) g_object_unref(urb);
+        buffer.reset();
+        urb.reset();
     }
     void cancelTimer() {
         if (!timer) return;
@@ -54,8 +51,8 @@ struct PluggedDevice::PendingUrb {
 
     std::uint64_t serial = 0;
     UMockdevIoctlClient* client = nullptr;  // the connection it came on; held by clients_
-    UMockdevIoctlData* urb = nullptr;       // owned reference
-    UMockdevIoctlData* buffer = nullptr;    // owned reference
+    GObjectOwner<UMockdevIoctlData> urb;
+    GObjectOwner<UMockdevIoctlData> buffer;
     SetupPacket setup;
     AnswerMode mode = AnswerMode::Normal;
     std::size_t shortLength = 0;
@@ -117,23 +114,23 @@ PluggedDevice::PluggedDevice(std::shared_ptr<DeviceConfig> config, std::shared_p
 PluggedDevice::~PluggedDevice() {
     inFlight_.clear();
     ready_.clear();
-    if (handler_) g_object_unref(handler_);
+    handler_.reset();
     if (workerContext_) g_main_context_unref(workerContext_);
 }
 
 const std::string& PluggedDevice::ptyPath() const { return ptyPath_; }
 
 void PluggedDevice::connectSignals() {
-    handler_ = umockdev_ioctl_base_new();
+    handler_.reset(umockdev_ioctl_base_new());
     auto hold = [this] {
         return static_cast<gpointer>(new std::shared_ptr<PluggedDevice>(shared_from_this()));
     };
     auto drop = [](gpointer data, GClosure*) {
         delete static_cast<std::shared_ptr<PluggedDevice>*>(data);
     };
-    signalIds_.push_back(g_signal_connect_data(handler_, "handle-ioctl", G_CALLBACK(onIoctl),
+    signalIds_.push_back(g_signal_connect_data(handler_.get(), "handle-ioctl", G_CALLBACK(onIoctl),
                                                hold(), drop, GConnectFlags(0)));
-    signalIds_.push_back(g_signal_connect_data(handler_, "client-connected",
+    signalIds_.push_back(g_signal_connect_data(handler_.get(), "client-connected",
                                                G_CALLBACK(onClientConnected), hold(), drop,
                                                GConnectFlags(0)));
 }
@@ -160,14 +157,12 @@ void PluggedDevice::release() {
         if (pty_) pty_->hangUp();
         // A connection still open holds its own reference, so this is never
         // the last one of an open client.
-        for (UMockdevIoctlClient* client : connecting_) g_object_unref(client);
-        for (UMockdevIoctlClient* client : clients_) g_object_unref(client);
         connecting_.clear();
         clients_.clear();
         sockets_.clear();
     }
     // Dropping the closures may drop the last other owner; the caller holds one.
-    for (gulong id : signalIds_) g_signal_handler_disconnect(handler_, id);
+    for (gulong id : signalIds_) g_signal_handler_disconnect(handler_.get(), id);
     signalIds_.clear();
 }
 
@@ -188,8 +183,9 @@ void PluggedDevice::dispatch(IoctlCall& call) {
         if (!workerContext_) workerContext_ = g_main_context_ref_thread_default();
         if (!released_) {
             dropClosedClients();
-            call.firstOfClient = connecting_.erase(call.client) > 0;
-            if (call.firstOfClient) clients_.insert(call.client);  // the reference moves along
+            auto first = connecting_.extract(call.client);
+            call.firstOfClient = !first.empty();
+            if (call.firstOfClient) clients_.insert(std::move(first));  // the reference moves along
         }
         const IoctlRoute* route =
             std::find_if(std::begin(kRoutes), std::end(kRoutes),
@@ -378,8 +374,8 @@ long PluggedDevice::submitUrb(IoctlCall& call) {
         urb->scripted = plan->record;
         delay = plan->delay;
     }
-    urb->urb = urbData.release();
-    urb->buffer = buffer.release();
+    urb->urb = std::move(urbData);
+    urb->buffer = std::move(buffer);
 
     Event event = eventFor(EventKind::Request);
     event.urb = urb->serial;
@@ -454,7 +450,7 @@ long PluggedDevice::reapUrb(IoctlCall& call) {
     std::copy(urb->outcome.data.begin(), urb->outcome.data.end(), urb->buffer->data + 8);
     // The program's pointer now names its URB; umockdev writes the URB, its
     // buffer and the pointer back when the ioctl completes.
-    umockdev_ioctl_data_set_ptr(pointer.get(), 0, urb->urb);
+    umockdev_ioctl_data_set_ptr(pointer.get(), 0, urb->urb.get());
 
     Event event = eventFor(EventKind::Answer);
     event.urb = urb->serial;
@@ -500,7 +496,7 @@ void PluggedDevice::onClientConnected(UMockdevIoctlBase*, UMockdevIoctlClient* c
         std::lock_guard lock(device.mutex_);
         if (device.released_) return;
         device.dropClosedClients();
-        device.connecting_.insert(static_cast<UMockdevIoctlClient*>(g_object_ref(client)));
+        device.connecting_.emplace(client, refGObject(client));
         std::vector<ConnectionSocket> taken;
         for (const auto& known : device.sockets_) taken.push_back(known.second);
         if (std::optional<ConnectionSocket> socket =
@@ -556,9 +552,9 @@ bool PluggedDevice::clientClosed(UMockdevIoctlClient* client) const {
 // answers nobody will reap no longer keep the node writable for the others.
 void PluggedDevice::dropClosedClients() {
     auto closed = [this](UMockdevIoctlClient* client) { return clientClosed(client); };
-    for (std::set<UMockdevIoctlClient*>* clients : {&connecting_, &clients_}) {
+    for (ClientRefs* clients : {&connecting_, &clients_}) {
         for (auto it = clients->begin(); it != clients->end();) {
-            UMockdevIoctlClient* client = *it;
+            UMockdevIoctlClient* client = it->first;
             if (!closed(client)) {
                 ++it;
                 continue;
@@ -568,9 +564,9 @@ void PluggedDevice::dropClosedClients() {
             };
             inFlight_.remove_if(ofClient);
             ready_.remove_if(ofClient);
+            const GObjectOwner<UMockdevIoctlClient> dropped = std::move(it->second);
             it = clients->erase(it);
             sockets_.erase(client);
-            g_object_unref(client);
         }
     }
     if (ready_.empty() && pty_ && !gone_) pty_->setReapable(false);

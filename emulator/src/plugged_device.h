@@ -19,6 +19,7 @@
 #include "boardemu/record.h"
 #include "connection_socket.h"
 #include "control_requests.h"
+#include "glib_owners.h"
 #include "pty_node.h"
 
 namespace boardemu {
@@ -83,7 +84,7 @@ public:
     PluggedDevice& operator=(const PluggedDevice&) = delete;
 
     // The handler to attach to the node. Owned.
-    UMockdevIoctlBase* handler() const { return handler_; }
+    UMockdevIoctlBase* handler() const { return handler_.get(); }
     const std::string& ptyPath() const;
 
     // Pending URBs end with -ESHUTDOWN and stay reapable, every other ioctl
@@ -139,7 +140,7 @@ private:
     const std::shared_ptr<DeviceConfig> config_;
     const std::shared_ptr<EventLog> log_;
     const std::shared_ptr<PreloadSlots> slots_;
-    UMockdevIoctlBase* handler_ = nullptr;  // owned reference
+    GObjectOwner<UMockdevIoctlBase> handler_;
     std::vector<gulong> signalIds_;
     const std::string ptyPath_;
     const std::string socketPath_;
@@ -151,8 +152,9 @@ private:
     UrbList ready_;                          // answered, waiting to be reaped; guarded by mutex_
     std::set<unsigned> claimed_;             // guarded by mutex_
     // Connections (owned references): not yet, and already sent an ioctl.
-    std::set<UMockdevIoctlClient*> connecting_;  // guarded by mutex_
-    std::set<UMockdevIoctlClient*> clients_;     // guarded by mutex_
+    using ClientRefs = std::map<UMockdevIoctlClient*, GObjectOwner<UMockdevIoctlClient>>;
+    ClientRefs connecting_;  // guarded by mutex_
+    ClientRefs clients_;     // guarded by mutex_
     // Their sockets, where one was found; guarded by mutex_.
     std::map<UMockdevIoctlClient*, ConnectionSocket> sockets_;
     bool driverDetached_ = false;  // guarded by mutex_

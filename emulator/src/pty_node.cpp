@@ -36,14 +36,12 @@ PtyNode::PtyNode(int master, int slave, std::string slavePath)
 PtyNode::~PtyNode() { hangUp(); }
 
 void PtyNode::setReapable(bool reapable) {
-    if (slave_ >= 0) tcflow(slave_, reapable ? TCOON : TCOOFF);
+    if (slave_) tcflow(slave_.get(), reapable ? TCOON : TCOOFF);
 }
 
 void PtyNode::hangUp() {
-    if (master_ >= 0) close(master_);
-    if (slave_ >= 0) close(slave_);
-    master_ = -1;
-    slave_ = -1;
+    master_.reset();
+    slave_.reset();
 }
 
 }  // namespace boardemu

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "fd_owner.h"
+
 namespace boardemu {
 
 // A pseudo-terminal that stands in for a usbfs device node. The program
@@ -29,8 +31,8 @@ public:
 private:
     PtyNode(int master, int slave, std::string slavePath);
 
-    int master_;
-    int slave_;
+    FdOwner master_;
+    FdOwner slave_;
     std::string slavePath_;
 };
 

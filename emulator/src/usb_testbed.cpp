@@ -15,6 +15,7 @@
 #include <list>
 #include <mutex>
 
+#include "glib_owners.h"
 #include "plugged_device.h"
 #include "pty_node.h"
 #include "sysfs_description.h"
@@ -65,7 +66,7 @@ struct UsbTestbed::Impl {
         return false;
     }
 
-    UMockdevTestbed* testbed = nullptr;  // owned reference
+    GObjectOwner<UMockdevTestbed> testbed;
     std::string rootDir;
     std::string error;
     Clock::time_point origin = Clock::now();
@@ -90,17 +91,16 @@ UsbTestbed::UsbTestbed() : impl_(std::make_unique<Impl>()) {
     // on (umockdev's worker among them) and children inherit it.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     if (getsid(0) == getpid()) signal(SIGHUP, SIG_IGN);
-    impl_->testbed = umockdev_testbed_new();
-    gchar* root = umockdev_testbed_get_root_dir(impl_->testbed);
-    impl_->rootDir = root;
-    g_free(root);
+    impl_->testbed.reset(umockdev_testbed_new());
+    const GCharOwner root(umockdev_testbed_get_root_dir(impl_->testbed.get()));
+    impl_->rootDir = root.get();
 }
 
 UsbTestbed::~UsbTestbed() {
     for (Impl::Device& device : impl_->devices)
         if (device.plugged) device.plugged->release();
     for (auto& plugged : impl_->retired) plugged->release();
-    g_object_unref(impl_->testbed);
+    impl_->testbed.reset();
 }
 
 const std::string& UsbTestbed::rootDir() const { return impl_->rootDir; }
@@ -171,10 +171,10 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
     {
         // Before the sysfs entry, so that the node answers by the time a
         // program hears of the device.
-        GError* failure = nullptr;
-        if (!umockdev_testbed_attach_ioctl(testbed, node.c_str(), plugged->handler(), &failure)) {
+        GErrorOwner failure;
+        if (!umockdev_testbed_attach_ioctl(testbed.get(), node.c_str(), plugged->handler(),
+                                           failure.out())) {
             std::string reason = failure ? failure->message : "unknown error";
-            g_clear_error(&failure);
             unlink(nodeFile.c_str());
             plugged->release();
             return fail("cannot attach to " + node + ": " + reason);
@@ -183,11 +183,11 @@ bool UsbTestbed::Impl::plugIn(Device& device, std::uint8_t deviceNumber) {
 
     SysfsDevice description{DevicePlace{bus, device.setup.portPath}, deviceNumber,
                             device.setup.vendorId, device.setup.productId, device.hub};
-    GError* failure = nullptr;
-    if (!umockdev_testbed_add_from_string(testbed, describeDevice(description).c_str(), &failure)) {
+    GErrorOwner failure;
+    if (!umockdev_testbed_add_from_string(testbed.get(), describeDevice(description).c_str(),
+                                          failure.out())) {
         std::string reason = failure ? failure->message : "unknown error";
-        g_clear_error(&failure);
-        umockdev_testbed_detach_ioctl(testbed, node.c_str(), nullptr);
+        umockdev_testbed_detach_ioctl(testbed.get(), node.c_str(), nullptr);
         unlink(nodeFile.c_str());
         plugged->release();
         return fail("cannot describe the device: " + reason);
@@ -233,11 +233,11 @@ bool UsbTestbed::Impl::writeNode(const std::string& nodeFile, NodeKind kind,
 
 void UsbTestbed::Impl::pullOut(Device& device) {
     device.plugged->unplug();
-    umockdev_testbed_uevent(testbed, device.sysfsPath.c_str(), "remove");
-    umockdev_testbed_remove_device(testbed, device.sysfsPath.c_str());  // also its node
+    umockdev_testbed_uevent(testbed.get(), device.sysfsPath.c_str(), "remove");
+    umockdev_testbed_remove_device(testbed.get(), device.sysfsPath.c_str());  // also its node
     const std::string node = nodePath(device.setup.busNumber, device.deviceNumber);
     unlink((rootDir + node).c_str());
-    umockdev_testbed_detach_ioctl(testbed, node.c_str(), nullptr);
+    umockdev_testbed_detach_ioctl(testbed.get(), node.c_str(), nullptr);
     retired.push_back(device.plugged);
     {
         std::lock_guard lock(mutex);

@@ -10,7 +10,7 @@
 namespace boardsim {
 
 ControlFifo::~ControlFifo() {
-    if (readFd_ >= 0) close(readFd_);
+    readFd_.reset();
     if (created_) unlink(path_.c_str());
 }
 
@@ -24,17 +24,17 @@ bool ControlFifo::open(const std::string& path, std::string& error) {
     } else {
         return error = "cannot create " + path + ": " + std::strerror(errno), false;
     }
-    readFd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (readFd_ < 0) return error = "cannot open " + path + ": " + std::strerror(errno), false;
+    readFd_.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!readFd_) return error = "cannot open " + path + ": " + std::strerror(errno), false;
     return true;
 }
 
 std::vector<std::string> ControlFifo::takeLines(std::vector<std::string>& problems) {
     std::vector<std::string> lines;
-    if (readFd_ < 0) return lines;
+    if (!readFd_) return lines;
     char buffer[4096];
     for (;;) {
-        const ssize_t n = read(readFd_, buffer, sizeof buffer);
+        const ssize_t n = read(readFd_.get(), buffer, sizeof buffer);
         if (n > 0) {
             take(buffer, static_cast<std::size_t>(n), lines, problems);
             continue;
@@ -83,10 +83,10 @@ void ControlFifo::take(const char* bytes, std::size_t count, std::vector<std::st
 
 void ControlFifo::reopen(std::vector<std::string>& problems) {
     const int fresh = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    close(readFd_);
-    readFd_ = fresh;
+    const int openError = errno;
+    readFd_.reset(fresh);
     if (fresh < 0)
-        problems.push_back("cannot open " + path_ + " again: " + std::strerror(errno) +
+        problems.push_back("cannot open " + path_ + " again: " + std::strerror(openError) +
                            "; no more commands");
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "fd_owner.h"
+
 namespace boardsim {
 
 // The FIFO of the control channel, read without blocking. Lines are taken
@@ -30,7 +32,7 @@ public:
     bool open(const std::string& path, std::string& error);
 
     // For poll (POLLIN and POLLHUP); -1 when not open.
-    int fd() const { return readFd_; }
+    int fd() const { return readFd_.get(); }
 
     // Reads what is there and answers the complete lines (without their
     // line ends); adds why to `problems` for each line dropped.
@@ -42,7 +44,7 @@ private:
     void reopen(std::vector<std::string>& problems);
 
     std::string path_;
-    int readFd_ = -1;
+    FdOwner readFd_;
     bool created_ = false;
     std::string pending_;    // the line so far
     bool skipping_ = false;  // inside a line refused as too long, until its end

@@ -24,36 +24,34 @@ StopSignals::StopSignals(std::initializer_list<int> taken, Afterwards afterwards
     sigemptyset(&taken_);
     for (int sig : taken) sigaddset(&taken_, sig);
     blocked_ = pthread_sigmask(SIG_BLOCK, &taken_, &previousMask_) == 0;
-    signalFd_ = signalfd(-1, &taken_, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (signalFd_ < 0) error_ = std::string("signalfd: ") + std::strerror(errno);
-    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    signalFd_.reset(signalfd(-1, &taken_, SFD_CLOEXEC | SFD_NONBLOCK));
+    if (!signalFd_) error_ = std::string("signalfd: ") + std::strerror(errno);
+    wakeFd_.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     int none = -1;
-    wakeFd.compare_exchange_strong(none, wakeFd_);
+    wakeFd.compare_exchange_strong(none, wakeFd_.get());
 }
 
 StopSignals::~StopSignals() {
     if (afterwards_ == Afterwards::RestoreMask) restoreDefault();
-    int mine = wakeFd_;
+    int mine = wakeFd_.get();
     wakeFd.compare_exchange_strong(mine, -1);
-    if (wakeFd_ >= 0) close(wakeFd_);
-    if (signalFd_ >= 0) close(signalFd_);
 }
 
 int StopSignals::takePending() const {
     signalfd_siginfo info{};
-    if (signalFd_ >= 0 && read(signalFd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+    if (signalFd_ && read(signalFd_.get(), &info, sizeof info) == static_cast<ssize_t>(sizeof info))
         return static_cast<int>(info.ssi_signo);
     return 0;
 }
 
 int StopSignals::waitForStop() const {
-    if (signalFd_ < 0) {
+    if (!signalFd_) {
         // Without a signalfd the signals can still be taken, only no wake.
         int received = 0;
         sigwait(&taken_, &received);
         return received;
     }
-    pollfd fds[2] = {{signalFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    pollfd fds[2] = {{signalFd_.get(), POLLIN, 0}, {wakeFd_.get(), POLLIN, 0}};
     for (;;) {
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
@@ -64,7 +62,8 @@ int StopSignals::waitForStop() const {
         }
         if ((fds[1].revents & POLLIN) != 0) {
             std::uint64_t count = 0;
-            if (read(wakeFd_, &count, sizeof count) == static_cast<ssize_t>(sizeof count)) return 0;
+            if (read(wakeFd_.get(), &count, sizeof count) == static_cast<ssize_t>(sizeof count))
+                return 0;
         }
     }
 }

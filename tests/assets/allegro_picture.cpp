@@ -12,9 +12,9 @@ bool startAllegro() {
     return started;
 }
 
-BitmapHandle loadPicture(const std::string& path) {
+BitmapOwner loadPicture(const std::string& path) {
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    return BitmapHandle(al_load_bitmap(path.c_str()));
+    return BitmapOwner(al_load_bitmap(path.c_str()));
 }
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <allegro5/allegro.h>
 
-#include "allegro_handles.h"
+#include "allegro_owners.h"
 #include "support/rgb_image.h"
 
 // Loads the game's asset files the way the game does, through Allegro's image
@@ -15,7 +15,7 @@
 bool startAllegro();
 
 // Empty when the file cannot be loaded.
-BitmapHandle loadPicture(const std::string& path);
+BitmapOwner loadPicture(const std::string& path);
 
 // Alpha (0..255) of one pixel.
 int alphaAt(ALLEGRO_BITMAP* bitmap, int x, int y);

@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(bitmap) << "cannot load " << GetParam().file;
     }
 
-    BitmapHandle bitmap;
+    BitmapOwner bitmap;
 };
 
 TEST_P(AssetPictureTest, HasItsSizeAndTransparentCorners) {
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(GamePictures, AssetPictureTest, ::testing::ValuesIn(kPi
 
 TEST(TargetPictureTest, IsARoundTargetWithAGoldBullsEyeAndWhiteRings) {
     ASSERT_TRUE(startAllegro());
-    BitmapHandle target = loadPicture(std::string(GALLERY_ASSET_DIR) + "/target.png");
+    BitmapOwner target = loadPicture(std::string(GALLERY_ASSET_DIR) + "/target.png");
     ASSERT_TRUE(target);
     // Pixel (x, y) covers x .. x + 1: the circle's centre is at pixel 63.5,
     // and a pixel up to half a diagonal beyond the radius of 64 is touched.
@@ -134,7 +134,7 @@ namespace {
 // longer be red.
 TEST(CrosshairPictureTest, EveryVisiblePixelIsRedUpToItsSoftEdges) {
     ASSERT_TRUE(startAllegro());
-    BitmapHandle crosshair = loadPicture(std::string(GALLERY_ASSET_DIR) + "/crosshair_red.png");
+    BitmapOwner crosshair = loadPicture(std::string(GALLERY_ASSET_DIR) + "/crosshair_red.png");
     ASSERT_TRUE(crosshair);
     int softEdgePixels = 0;
     for (int y = 0; y < 96; ++y) {

@@ -33,7 +33,7 @@ class IconPictureTest : public ::testing::TestWithParam<int> {};
 TEST_P(IconPictureTest, ShowsTheCrosshairOverTheTarget) {
     const int size = GetParam();
     ASSERT_TRUE(startAllegro());
-    BitmapHandle icon = loadPicture(iconFile(size).string());
+    BitmapOwner icon = loadPicture(iconFile(size).string());
     ASSERT_TRUE(icon) << "cannot load " << iconFile(size);
     ASSERT_EQ(al_get_bitmap_width(icon.get()), size);
     ASSERT_EQ(al_get_bitmap_height(icon.get()), size);

@@ -8,7 +8,7 @@
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_ttf.h>
 
-#include "allegro_handles.h"
+#include "allegro_owners.h"
 #include "game_paths.h"
 
 namespace {
@@ -53,7 +53,7 @@ screen::Box clippedToWindow(const screen::Box& box) {
 
 struct TextReader::Font {
     int size = 0;
-    FontHandle font;
+    FontOwner font;
 };
 
 // A rendered text: its dark pixels, in window coordinates, and their bounds.
@@ -105,7 +105,7 @@ const TextReader::DarkMask& TextReader::maskOf(const TextPlacement& placement) {
         const int canvasTop = static_cast<int>(std::floor(placement.top)) - kMargin * 2;
         const int width = textWidth + kMargin * 4;
         const int height = lineHeight + kMargin * 4;
-        const BitmapHandle canvas(al_create_bitmap(width, height));
+        const BitmapOwner canvas(al_create_bitmap(width, height));
         if (canvas) {
             al_set_target_bitmap(canvas.get());
             al_clear_to_color(al_map_rgb(255, 255, 255));

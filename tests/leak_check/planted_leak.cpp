@@ -9,7 +9,7 @@
 
 #include <allegro5/allegro.h>
 
-#include "allegro_handles.h"
+#include "allegro_owners.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     }
     al_set_new_display_flags(ALLEGRO_FULLSCREEN);
     {
-        DisplayHandle display(al_create_display(1280, 720));
+        DisplayOwner display(al_create_display(1280, 720));
         if (!display) {
             std::puts("Cannot create display.");
             return 1;

@@ -61,13 +61,9 @@ TEST(StopSignals, TheMaskComesBackOrStaysAsAsked) {
         taken.restoreDefault();
         EXPECT_FALSE(blockedHere(SIGUSR1));
     }
-    {
-        StopSignals taken{SIGUSR1};
-    }
+    { StopSignals taken{SIGUSR1}; }
     EXPECT_FALSE(blockedHere(SIGUSR1));
-    {
-        StopSignals taken({SIGUSR1}, StopSignals::Afterwards::KeepBlocked);
-    }
+    { StopSignals taken({SIGUSR1}, StopSignals::Afterwards::KeepBlocked); }
     EXPECT_TRUE(blockedHere(SIGUSR1));
 
     sigset_t usr1;

@@ -9,13 +9,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "x11_owners.h"
+
 namespace screen {
 
 namespace {
-
-struct ImageDeleter {
-    void operator()(XImage* image) const { XDestroyImage(image); }
-};
 
 // Turns one colour mask of the visual into an 8-bit channel value.
 class Channel {
@@ -44,9 +42,9 @@ std::optional<RgbImage> captureScreen(XConnection& connection) {
     }
     const int width = connection.screenWidth();
     const int height = connection.screenHeight();
-    std::unique_ptr<XImage, ImageDeleter> image(
-        XGetImage(connection.display(), connection.root(), 0, 0, static_cast<unsigned>(width),
-                  static_cast<unsigned>(height), AllPlanes, ZPixmap));
+    XImageOwner image(XGetImage(connection.display(), connection.root(), 0, 0,
+                                static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                AllPlanes, ZPixmap));
     if (!image || connection.lost()) {
         return std::nullopt;
     }

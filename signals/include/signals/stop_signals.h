@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "fd_owner.h"
+
 namespace signals {
 
 // Takes signals as data instead of through a handler. While an instance
@@ -30,7 +32,7 @@ public:
     // Empty unless the signalfd could not be made.
     const std::string& error() const { return error_; }
     // Readable (POLLIN) while a taken signal is pending; -1 without one.
-    int fd() const { return signalFd_; }
+    int fd() const { return signalFd_.get(); }
     const sigset_t& taken() const { return taken_; }
 
     // The next pending signal, taken without waiting; 0 when none is.
@@ -53,8 +55,8 @@ private:
     sigset_t previousMask_{};
     bool blocked_ = false;
     Afterwards afterwards_;
-    int signalFd_ = -1;  // owned
-    int wakeFd_ = -1;    // owned; the one wake() writes to
+    FdOwner signalFd_;
+    FdOwner wakeFd_;  // the one wake() writes to
     std::string error_;
 };
 
