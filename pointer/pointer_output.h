@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+enum class PointerButton { Left, Right };
+
+// The area a pointer position lies in: x in [0, width), y in [0, height),
+// in the output's own units (screen pixels for XTest; the absolute axes'
+// range for uinput, fixed at 0..65535 on both axes, resolution set).
+struct PointerExtent {
+    int width = 0;
+    int height = 0;
+};
+
+// What moves the desktop's pointer. Calls come from one thread (the program's
+// main loop). Each call returns false, with `lastError()` naming why, when the
+// output has gone (the display closed, the device removed).
+class PointerOutput {
+public:
+    virtual ~PointerOutput() = default;
+    virtual PointerExtent extent() const = 0;
+    virtual bool moveTo(int x, int y) = 0;  // absolute, inside extent()
+    virtual bool setButton(PointerButton button, bool down) = 0;
+    virtual bool endRecord() = 0;  // one record's changes are complete (SYN_REPORT / XFlush)
+    virtual const std::string& lastError() const = 0;
+};
+
+// Identifies the board a uinput device stands for, so that two boards are told apart:
+// the device's name is "Kestova Board light gun (PORT)" and its phys "kestova-board/PORT",
+// PORT being the board's bus-and-port-path key as the saved fits use it (e.g. "1-2.3").
+struct PointerIdentity {
+    std::string port;
+};
+
+// Each answers nothing and sets `why` (one line, no trailing newline) when it cannot open.
+std::unique_ptr<PointerOutput> openXTestOutput(std::string& why);  // pointer/xtest_output.cpp
+std::unique_ptr<PointerOutput> openUinputOutput(const PointerIdentity& identity,
+                                                std::string& why);  // pointer/uinput_output.cpp
