@@ -30,6 +30,8 @@ struct AxisKeys {
 };
 constexpr AxisKeys kYawKeys{"yaw-scale", "yaw-foot-angle", "yaw-foot-pixel"};
 constexpr AxisKeys kPitchKeys{"pitch-scale", "pitch-foot-angle", "pitch-foot-pixel"};
+constexpr const char* kCentreYawKey = "centre-yaw";
+constexpr const char* kCentrePitchKey = "centre-pitch";
 
 bool readNumber(GKeyFile* keys, const std::string& group, const char* key, double& value,
                 std::string& problem) {
@@ -135,7 +137,7 @@ std::optional<AimFit> SavedAims::load(const std::string& board) {
     return fit;
 }
 
-bool SavedAims::save(const std::string& board, const AimFit& fit) {
+bool SavedAims::save(const std::string& board, const AimFit& fit, std::optional<AimCentre> centre) {
     std::string problem;
     KeyFileOwner keys = readFile(file_, problem);
     if (keys) {
@@ -148,6 +150,13 @@ bool SavedAims::save(const std::string& board, const AimFit& fit) {
     const std::string group = boardGroup(board);
     writeAxis(keys.get(), group, kYawKeys, fit.horizontal);
     writeAxis(keys.get(), group, kPitchKeys, fit.vertical);
+    if (centre) {
+        g_key_file_set_double(keys.get(), group.c_str(), kCentreYawKey, centre->yaw);
+        g_key_file_set_double(keys.get(), group.c_str(), kCentrePitchKey, centre->pitch);
+    } else {
+        g_key_file_remove_key(keys.get(), group.c_str(), kCentreYawKey, nullptr);
+        g_key_file_remove_key(keys.get(), group.c_str(), kCentrePitchKey, nullptr);
+    }
 
     const auto complain = [&](const std::string& why) {
         std::printf("Cannot save the aim to %s: %s\n", file_.c_str(), why.c_str());
@@ -166,4 +175,22 @@ bool SavedAims::save(const std::string& board, const AimFit& fit) {
         return complain(error->message);
     }
     return true;
+}
+
+std::optional<AimCentre> SavedAims::loadCentre(const std::string& board) {
+    std::string problem;
+    const KeyFileHandle keys = readFile(file_, problem);
+    if (!keys) return std::nullopt;
+    std::string group = boardGroup(board);
+    if (!g_key_file_has_group(keys.get(), group.c_str())) {
+        GCharHandle last(g_key_file_get_string(keys.get(), kHeader, "last", nullptr));
+        if (!last) return std::nullopt;
+        group = boardGroup(last.get());
+    }
+    AimCentre centre;
+    if (!readNumber(keys.get(), group, kCentreYawKey, centre.yaw, problem) ||
+        !readNumber(keys.get(), group, kCentrePitchKey, centre.pitch, problem)) {
+        return std::nullopt;
+    }
+    return centre;
 }

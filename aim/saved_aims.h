@@ -21,6 +21,17 @@
 // A board is known by its place on the bus (bus and port path, "1-2.3"): it
 // has no serial number. `last` names the board whose fit was saved last,
 // which stands in for a board seen for the first time. Main thread.
+//
+// A program that keeps no centre shot of its own saves the centre reading
+// with the fit (centre-yaw, centre-pitch); the game neither writes nor
+// reads them.
+
+// The reading that pointed at the middle when a fit was saved.
+struct AimCentre {
+    double yaw = 0.0;
+    double pitch = 0.0;
+};
+
 class SavedAims {
 public:
     explicit SavedAims(std::filesystem::path file);
@@ -35,7 +46,12 @@ public:
     // whole, a damaged fit dropped). Writes a temporary file and renames it
     // over the old one, so that a crash leaves the old file whole. False,
     // after one line on stdout, when it cannot be written.
-    bool save(const std::string& board, const AimFit& fit);
+    bool save(const std::string& board, const AimFit& fit,
+              std::optional<AimCentre> centre = std::nullopt);
+
+    // The centre reading saved with the fit that `load` answers; nothing
+    // when none was saved with it (or there is no fit). Prints nothing.
+    std::optional<AimCentre> loadCentre(const std::string& board);
 
     const std::filesystem::path& file() const { return file_; }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board_finder.h"
+#include "board_identity.h"
 #include "device_listing.h"
 
 UsbContext::UsbContext() : context(makeContext()) {
@@ -31,7 +32,28 @@ bool UsbContext::findBoard(std::unique_ptr<KestovaUsbDevice>& board,
         case BoardSearch::NotFound: return false;
     }
 
-    // Constructed while the list still holds its reference to the device.
+    return openFound(device, board, openFailure);
+}
+
+bool UsbContext::findBoardAt(const std::string& location, std::unique_ptr<KestovaUsbDevice>& board,
+                             OpenFailureReport openFailure) {
+    openError = 0;
+    const DeviceListOwner devices = deviceListOf(context.get());
+    if (!devices) return false;
+    for (libusb_device* const* device = devices.get(); *device; ++device) {
+        libusb_device_descriptor descriptor{};
+        if (libusb_get_device_descriptor(*device, &descriptor) != 0 ||
+            !isKestovaBoard(descriptor) || formatBusLocation(*device) != location) {
+            continue;
+        }
+        return openFound(*device, board, openFailure);
+    }
+    return false;
+}
+
+bool UsbContext::openFound(libusb_device* device, std::unique_ptr<KestovaUsbDevice>& board,
+                           OpenFailureReport openFailure) {
+    // Constructed while the caller's list still holds its reference to the device.
     auto found = std::make_unique<KestovaUsbDevice>(device, openFailure);
     if (!found->isOpen()) {
         openError = found->openError();

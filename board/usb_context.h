@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <libusb.h>
 
@@ -28,6 +29,11 @@ public:
     bool findBoard(std::unique_ptr<KestovaUsbDevice>& board,
                    OpenFailureReport openFailure = OpenFailureReport::Printed);
 
+    // The same for the board plugged in at `location` (bus and port path,
+    // as KestovaUsbDevice::location names it); false when none is there.
+    bool findBoardAt(const std::string& location, std::unique_ptr<KestovaUsbDevice>& board,
+                     OpenFailureReport openFailure = OpenFailureReport::Printed);
+
     // The libusb error with which the last findBoard failed to open the
     // board; 0 when it opened it or found none to open.
     int lastOpenError() const { return openError; }
@@ -38,6 +44,9 @@ public:
     libusb_context* get() const { return context.get(); }
 
 private:
+    bool openFound(libusb_device* device, std::unique_ptr<KestovaUsbDevice>& board,
+                   OpenFailureReport openFailure);
+
     ContextOwner context;
     int openError = 0;
 };

@@ -1,14 +1,173 @@
-// boardpointer: the board as the desktop's pointer.
+// boardpointer: the board as the desktop's pointer. See README.md, "Using
+// the board in other games", and boardpointer(1).
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "board_record.h"
+#include "pointer_options.h"
 #include "pointer_output.h"
+#include "pointer_session.h"
+#include "record_inbox.h"
+#include "saved_aims.h"
+#include "stop_signals.h"
+#include "usb_context.h"
 
-int main() {
-    std::string why;
-    if (!openUinputOutput(PointerIdentity{}, why) && !openXTestOutput(why)) {
-        std::fprintf(stderr, "boardpointer: %s\n", why.c_str());
-        return 1;
+namespace {
+
+constexpr int kStatusStopped = 0;
+constexpr int kStatusFailed = 1;
+// How often a board that went away is looked for again: a failed open costs
+// the emulation a descriptor for good, so never at full speed.
+constexpr int kReplugLookMs = 500;
+
+using Clock = std::chrono::steady_clock;
+
+std::unique_ptr<PointerOutput> openOutput(PointerBackend backend, const std::string& port,
+                                          std::string& why) {
+    std::unique_ptr<PointerOutput> output;
+    std::string uinputWhy;
+    if (backend != PointerBackend::XTest) {
+        output = openUinputOutput(PointerIdentity{port}, uinputWhy);
+        if (output || backend == PointerBackend::Uinput) {
+            why = uinputWhy;
+            return output;
+        }
     }
-    return 0;
+    std::string xtestWhy;
+    output = openXTestOutput(xtestWhy);
+    if (!output) why = backend == PointerBackend::XTest ? xtestWhy : uinputWhy + "; " + xtestWhy;
+    return output;
+}
+
+// Where boardpointer keeps its fits: $XDG_STATE_HOME/boardpointer/aim.ini,
+// else under ~/.local/state; nothing without either.
+std::optional<SavedAims> savedAims() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::filesystem::path base;
+    if (state != nullptr && std::filesystem::path(state).is_absolute()) {
+        base = state;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        base = std::filesystem::path(home) / ".local" / "state";
+    } else {
+        return std::nullopt;
+    }
+    return SavedAims(base / "boardpointer" / "aim.ini");
+}
+
+bool findBoard(UsbContext& usb, const std::string& port, std::unique_ptr<KestovaUsbDevice>& board,
+               OpenFailureReport report) {
+    return port.empty() ? usb.findBoard(board, report) : usb.findBoardAt(port, board, report);
+}
+
+double secondsOf(Clock::time_point time) {
+    return std::chrono::duration<double>(time.time_since_epoch()).count();
+}
+
+enum class RunEnd { Stopped, Unplugged, OutputGone };
+
+// Feeds the board's records to the session until a stop signal, an unplug
+// or the output's end.
+RunEnd run(KestovaUsbDevice& board, RecordInbox& inbox, PointerSession& session,
+           const StopSignals& stop) {
+    pollfd fds[2] = {{stop.fd(), POLLIN, 0}, {inbox.fd(), POLLIN, 0}};
+    for (;;) {
+        if (poll(fds, 2, -1) < 0) continue;  // EINTR
+        if ((fds[0].revents & POLLIN) != 0) return RunEnd::Stopped;
+        for (const Arrival& arrival : inbox.take()) {
+            if (arrival.result == LIBUSB_ERROR_NO_DEVICE) return RunEnd::Unplugged;
+            BoardReading reading;
+            if (!arrival.copied || !parseBoardRecord(arrival.record, reading)) continue;
+            if (!session.take(reading, secondsOf(arrival.ended))) return RunEnd::OutputGone;
+        }
+        if (!board.isOpen()) return RunEnd::Unplugged;
+    }
+}
+
+// Waits for the board to come back at `port`; false when a stop came first.
+bool waitForReplug(UsbContext& usb, const std::string& port,
+                   std::unique_ptr<KestovaUsbDevice>& board, const StopSignals& stop) {
+    pollfd fd{stop.fd(), POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&fd, 1, kReplugLookMs);
+        if (ready > 0 && (fd.revents & POLLIN) != 0) return false;
+        if (findBoard(usb, port, board, OpenFailureReport::Silent)) return true;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Tests and journals read the console: every line goes out at once.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const ParsedPointerCommandLine parsed = parsePointerOptions(argc, argv);
+    if (!parsed.options) {
+        std::fputs(parsed.message.c_str(), parsed.exitStatus == 0 ? stdout : stderr);
+        return parsed.exitStatus;
+    }
+    const PointerOptions& options = *parsed.options;
+
+    // Before any thread starts, so that every thread has them blocked.
+    const StopSignals stop;
+    RecordInbox inbox;
+    if (!stop.ready() || !inbox.ready()) {
+        std::fputs("boardpointer: cannot set up its signals and wakes\n", stderr);
+        return kStatusFailed;
+    }
+
+    // Declared first, so that it ends after the board.
+    UsbContext usb;
+    std::unique_ptr<KestovaUsbDevice> board;
+    if (!findBoard(usb, options.board, board, OpenFailureReport::Printed)) {
+        std::fputs("Cannot find Kestova Board.\n", stdout);
+        return kStatusFailed;
+    }
+    const std::string port = board->location();
+
+    std::string why;
+    const std::unique_ptr<PointerOutput> output = openOutput(options.backend, port, why);
+    if (!output) {
+        std::fprintf(stderr, "boardpointer: no way to move the pointer: %s\n", why.c_str());
+        return kStatusFailed;
+    }
+    PointerSession session(*output, port, savedAims(), options);
+
+    for (;;) {
+        inbox.listenTo(*board);
+        if (!board->startReader()) {
+            std::printf("boardpointer: the board at %s cannot be read in the background.\n",
+                        port.c_str());
+            session.releaseAll();
+            return kStatusFailed;
+        }
+        const RunEnd end = run(*board, inbox, session, stop);
+        board->stopReader();
+        board->observeReaderRequests({});
+        inbox.take();
+        if (end == RunEnd::OutputGone) {
+            std::printf("boardpointer: %s.\n", output->lastError().c_str());
+            return kStatusFailed;
+        }
+        if (!session.releaseAll()) {
+            std::printf("boardpointer: %s.\n", output->lastError().c_str());
+            return kStatusFailed;
+        }
+        if (end == RunEnd::Stopped) return kStatusStopped;
+
+        board.reset();
+        std::printf("boardpointer: the board at %s went away; waiting for it to come back.\n",
+                    port.c_str());
+        if (!waitForReplug(usb, port, board, stop)) return kStatusStopped;
+        std::printf("boardpointer: the board is back at %s.\n", port.c_str());
+        session.resume();
+    }
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (checks and reasons in .clang-tidy) on the project's own
-# sources: board/, aim/, game/, probe/, check/, emulator/, process/, signals/, assets/generator/ and fuzz/.
+# sources: board/, aim/, game/, probe/, check/, pointer/, emulator/, process/, signals/, assets/generator/ and fuzz/.
 # Tests and third-party code are left out. Any finding fails the script.
 # Before that, scripts/format.sh --check holds every C++ file of the tree
 # to the committed .clang-format.
@@ -17,7 +17,7 @@ cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DGALLERY_FUZZ=ON -DGALLERY_SANITIZE=address,undefined >/dev/null
 
 mapfile -t sources < <(git ls-files -- 'board/*.cpp' 'aim/*.cpp' 'game/*.cpp' 'probe/*.cpp' 'check/*.cpp' \
-  'emulator/*.cpp' 'process/*.cpp' 'signals/*.cpp' 'assets/generator/*.cpp' 'fuzz/*.cpp')
+  'pointer/*.cpp' 'emulator/*.cpp' 'process/*.cpp' 'signals/*.cpp' 'assets/generator/*.cpp' 'fuzz/*.cpp')
 if [ ${#sources[@]} -eq 0 ]; then
   echo "tidy: no sources found"
   exit 1

@@ -72,6 +72,28 @@ TEST_F(SavedAimsTest, EachBoardGetsItsOwnFitAndANewBoardTheLastSaved) {
     EXPECT_EQ(entries, 1u);
 }
 
+TEST_F(SavedAimsTest, ACentreReadingComesBackWithItsFitAndGoesWhenSavedWithout) {
+    SavedAims saved(file());
+    ASSERT_TRUE(saved.save("1-1", someFit(1500.0), AimCentre{12.5, -3.25}));
+    ASSERT_TRUE(saved.save("1-2", someFit(1600.0)));
+    EXPECT_FALSE(saved.loadCentre("1-2"));
+    ASSERT_TRUE(saved.save("1-2", someFit(1600.0), AimCentre{-170.0, 45.5}));
+
+    SavedAims again(file());
+    const std::optional<AimCentre> first = again.loadCentre("1-1");
+    ASSERT_TRUE(first);
+    EXPECT_DOUBLE_EQ(first->yaw, 12.5);
+    EXPECT_DOUBLE_EQ(first->pitch, -3.25);
+    // A board not seen before takes the last one's centre with its fit.
+    const std::optional<AimCentre> stranger = again.loadCentre("3-3");
+    ASSERT_TRUE(stranger);
+    EXPECT_DOUBLE_EQ(stranger->yaw, -170.0);
+    expectSameFit(again.load("1-1"), someFit(1500.0));
+
+    ASSERT_TRUE(again.save("1-1", someFit(1500.0)));  // the game's save: no centre
+    EXPECT_FALSE(again.loadCentre("1-1"));
+}
+
 TEST_F(SavedAimsTest, AFileThatIsNotSoundIsRefusedInOneLineThenReplaced) {
     std::filesystem::create_directories(file().parent_path());
     std::ofstream(file()) << "[gallery aim]\nformat=1\nlast=1-1\n\n[board 1-1]\nyaw-scale=0\n"

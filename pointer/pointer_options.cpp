@@ -1,0 +1,61 @@
+#include "pointer_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <map>
+#include <string>
+
+ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) {
+    PointerOptions options;
+    CLI::App app{
+        "Moves the desktop's pointer with the Kestova board: the board aims, fire clicks "
+        "(button 1 on the screen, button 3 aimed off it).",
+        "boardpointer"};
+    app.add_option("--board", options.board,
+                   "the board plugged in at PORTPATH (bus and port path, e.g. 1-2.3)")
+        ->type_name("PORTPATH")
+        ->check([](const std::string& text) {
+            return text.empty() ? std::string("an empty port path") : std::string();
+        });
+    const std::map<std::string, PointerBackend> backends{{"auto", PointerBackend::Auto},
+                                                         {"uinput", PointerBackend::Uinput},
+                                                         {"xtest", PointerBackend::XTest}};
+    std::string backend = "auto";
+    app.add_option("--backend", backend, "how the pointer moves: auto (default), uinput or xtest")
+        ->type_name("auto|uinput|xtest")
+        ->check([&backends](const std::string& text) {
+            return backends.count(text) ? std::string()
+                                        : "not auto, uinput or xtest: " + text;
+        });
+    app.add_flag("--calibrate", options.calibrate,
+                 "fit the aim first: aim at the pointer and fire, five times");
+    app.add_flag("--smooth", options.smooth, "smooth the pointer's moves (a shot is not smoothed)");
+    bool version = false;
+    app.add_flag("--version", version, "print the version and exit");
+    app.footer(
+        "With shots disabled on the board, fire while aiming at the middle of the screen "
+        "recentres the aim.\n"
+        "Exit status: 0 stopped by SIGINT or SIGTERM, 1 no board or no way to move the "
+        "pointer, 2 bad use.");
+
+    ParsedPointerCommandLine parsed;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        parsed.message = app.help();
+        return parsed;
+    } catch (const CLI::ParseError& error) {
+        parsed.exitStatus = 2;
+        parsed.message = std::string("boardpointer: ") + error.what() +
+                         "\nusage: boardpointer [--board PORTPATH] [--backend auto|uinput|xtest] "
+                         "[--calibrate] [--smooth]\n";
+        return parsed;
+    }
+    if (version) {
+        parsed.message = "boardpointer " BOARDPOINTER_VERSION "\n";
+        return parsed;
+    }
+    options.backend = backends.at(backend);
+    parsed.options = options;
+    return parsed;
+}

@@ -1,0 +1,402 @@
+// boardpointer end to end: the real program on the emulated board through
+// the real libusb, moving the pointer of a private X server through XTest.
+// A calibration at the pointer's own places, then readings aimed anywhere
+// put the pointer there; shots click button 1 where it points, button 3
+// aimed off the screen with the pointer left in place, nothing with shots
+// disabled; Ctrl+C and an unplug while fire is held let the button go.
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include "aim_fit.h"
+#include "process/child_process.h"
+#include "support/client_window.h"
+#include "support/x_input.h"
+#include "support/xvfb_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWidth = screen::XvfbServer::kGameWidth;
+constexpr int kHeight = screen::XvfbServer::kGameHeight;
+constexpr unsigned int kRightButton = 3;
+// How far the pointer may lie from where the board aims: the record's two
+// decimals of a degree are a third of a pixel here, the fit's truncation one.
+constexpr int kTolerance = 3;
+
+// The player: a screen that spans +-20 by +-12 degrees, seen square-on,
+// its middle at yaw 10, pitch -4.
+struct Seat {
+    AimFit fit = aimFitForScreen(20.0, 12.0, 0.0, 0.0, kWidth, kHeight);
+    double centreYaw = 10.0;
+    double centrePitch = -4.0;
+
+    std::string aimAt(double x, double y) const {
+        const FittedAimModel model(fit, centreYaw, centrePitch);
+        char line[64];
+        std::snprintf(line, sizeof line, "aim %.2f %.2f", model.yawAt(x + 0.5),
+                      model.pitchAt(y + 0.5));
+        return line;
+    }
+};
+
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        char name[] = "/tmp/boardpointer-test.XXXXXX";
+        path_ = mkdtemp(name) ? name : "";
+    }
+    ~ScratchDirectory() {
+        if (!path_.empty()) std::system(("rm -rf " + path_).c_str());
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+class Boardpointer : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.running()) << server_.startError();
+        x_ = std::make_unique<screen::XConnection>(server_.display());
+        ASSERT_TRUE(x_->isOpen());
+    }
+    void TearDown() override {
+        if (program_ && program_->running()) program_->stop(SIGKILL, 5s);
+    }
+
+    void start(std::vector<std::string> pointerOptions = {},
+               std::vector<std::string> boardOptions = {}) {
+        process::ChildOptions options;
+        options.argv = {BOARDSIM_PATH, "--control", fifo()};
+        options.argv.insert(options.argv.end(), boardOptions.begin(), boardOptions.end());
+        options.argv.insert(options.argv.end(), {"--", BOARDPOINTER_PATH, "--backend", "xtest"});
+        options.argv.insert(options.argv.end(), pointerOptions.begin(), pointerOptions.end());
+        options.environment = {"DISPLAY=" + server_.display(),
+                               "XDG_STATE_HOME=" + scratch_.file("state")};
+        program_ = std::make_unique<process::ChildProcess>(options);
+        ASSERT_TRUE(program_->started()) << program_->error();
+    }
+
+    std::string fifo() const { return scratch_.file("control"); }
+
+    // One line into boardsim's control FIFO, once boardsim reads it.
+    void send(const std::string& line) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const int fd = open(fifo().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                const std::string text = line + "\n";
+                const bool written =
+                    write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+                close(fd);
+                ASSERT_TRUE(written) << line;
+                return;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        FAIL() << "boardsim reads no control line: " << line;
+    }
+
+    std::optional<screen::PointerState> pointer() { return screen::queryPointer(*x_); }
+
+    // Waits until the pointer is within kTolerance of (x, y).
+    bool waitForPointerAt(int x, int y, std::chrono::milliseconds patience = 5s) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        for (;;) {
+            const auto state = pointer();
+            if (state && std::abs(state->x - x) <= kTolerance && std::abs(state->y - y) <= kTolerance)
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
+    bool waitForButton(unsigned int button, bool down, std::chrono::milliseconds patience = 5s) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        for (;;) {
+            const auto state = pointer();
+            if (state && state->buttonDown(button) == down) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
+    // Fire goes down and, once boardpointer has seen it, up again: a
+    // record of each reaches it, as the reader asks every few milliseconds.
+    void pressFire() {
+        send("fire on");
+        std::this_thread::sleep_for(100ms);
+        send("fire off");
+        std::this_thread::sleep_for(100ms);
+    }
+
+    // Aims at the pointer wherever the calibration puts it, five times.
+    void calibrate() {
+        ASSERT_TRUE(program_->waitForOutput("boardpointer: calibrating", 10s))
+            << program_->standardOutput() << program_->standardError();
+        const char* points[] = {"(the middle)", "(near the top edge)", "(near the bottom edge)",
+                                "(near the left edge)", "(near the right edge)"};
+        for (const char* point : points) {
+            ASSERT_TRUE(program_->waitForOutput(point, 10s)) << program_->standardOutput();
+            const auto at = pointer();
+            ASSERT_TRUE(at);
+            send(seat_.aimAt(at->x, at->y));
+            std::this_thread::sleep_for(50ms);
+            pressFire();
+        }
+        ASSERT_TRUE(program_->waitForOutput("boardpointer: calibrated.", 10s))
+            << program_->standardOutput();
+    }
+
+    void aimAt(int x, int y) { send(seat_.aimAt(x, y)); }
+
+    screen::XvfbServer server_;
+    std::unique_ptr<screen::XConnection> x_;
+    ScratchDirectory scratch_;
+    Seat seat_;
+    std::unique_ptr<process::ChildProcess> program_;
+};
+
+TEST_F(Boardpointer, AfterACalibrationThePointerGoesWhereTheBoardAimsCornersIncluded) {
+    start();
+    calibrate();
+    const int right = kWidth - 1;
+    const int bottom = kHeight - 1;
+    const std::vector<std::pair<int, int>> points = {
+        {0, 0},           {right / 2, 0},   {right, 0},      {0, bottom / 2}, {right / 2, bottom / 2},
+        {right, bottom / 2}, {0, bottom}, {right / 3, bottom}, {right, bottom}};
+    for (const auto& [x, y] : points) {
+        aimAt(x, y);
+        EXPECT_TRUE(waitForPointerAt(x, y)) << "aimed at " << x << ", " << y << "; pointer at "
+                                            << pointer()->x << ", " << pointer()->y;
+    }
+
+    // The fit was saved: a new run takes it and calibrates no more.
+    ASSERT_TRUE(program_->sendSignal(SIGINT));
+    const auto status = program_->waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 0) << program_->standardOutput();
+    start();
+    aimAt(200, 100);
+    EXPECT_TRUE(waitForPointerAt(200, 100));
+    EXPECT_EQ(program_->standardOutput().find("calibrating"), std::string::npos)
+        << program_->standardOutput();
+}
+
+TEST_F(Boardpointer, AShotClicksButton1WhereTheBoardAimsAndOffTheScreenButton3InPlace) {
+    screen::ClientWindow window(server_.display(), "target", screen::Box{0, 0, kWidth, kHeight},
+                                0xffffff);
+    ASSERT_TRUE(window.isOpen());
+    start();
+    calibrate();
+    send("shot on");
+
+    aimAt(300, 500);
+    ASSERT_TRUE(waitForPointerAt(300, 500));
+    send("fire on");
+    auto press = window.waitForButtonPress(5s);
+    ASSERT_TRUE(press);
+    EXPECT_EQ(press->button, screen::kLeftButton);
+    EXPECT_NEAR(press->x, 300, kTolerance);
+    EXPECT_NEAR(press->y, 500, kTolerance);
+    EXPECT_TRUE(waitForButton(screen::kLeftButton, true));
+    send("fire off");
+    EXPECT_TRUE(waitForButton(screen::kLeftButton, false));
+
+    // Off the screen to the right: button 3, the pointer where it last was.
+    aimAt(900, 200);
+    ASSERT_TRUE(waitForPointerAt(900, 200));
+    aimAt(kWidth + 200, 200);
+    std::this_thread::sleep_for(100ms);
+    send("fire on");
+    press = window.waitForButtonPress(5s);
+    ASSERT_TRUE(press);
+    EXPECT_EQ(press->button, kRightButton);
+    EXPECT_TRUE(waitForPointerAt(900, 200, 0ms));
+    send("fire off");
+    EXPECT_TRUE(waitForButton(kRightButton, false));
+
+    // Shots disabled: fire clicks nothing (aimed away from the middle,
+    // where it would recentre).
+    send("shot off");
+    aimAt(100, 100);
+    ASSERT_TRUE(waitForPointerAt(100, 100));
+    pressFire();
+    EXPECT_FALSE(window.waitForButtonPress(500ms));
+}
+
+TEST_F(Boardpointer, FireAtTheMiddleWithShotsDisabledRecentresTheAim) {
+    start();
+    calibrate();
+    // The board drifts by 2 degrees to the left; the player aims at the middle.
+    seat_.centreYaw += 2.0;
+    aimAt(kWidth / 2, kHeight / 2);
+    ASSERT_FALSE(waitForPointerAt(kWidth / 2, kHeight / 2, 300ms));
+    pressFire();
+    ASSERT_TRUE(program_->waitForOutput("boardpointer: recentred.", 5s));
+    EXPECT_TRUE(waitForPointerAt(kWidth / 2, kHeight / 2));
+    aimAt(100, 600);
+    EXPECT_TRUE(waitForPointerAt(100, 600));
+}
+
+// How a press is ended while fire is held.
+struct HeldCase {
+    const char* name;
+    const char* command;  // to boardsim's FIFO, or nullptr
+    int signal;           // to boardpointer (through boardsim), or 0
+    const char* line;     // what boardpointer says
+};
+
+void PrintTo(const HeldCase& c, std::ostream* out) { *out << c.name; }
+
+class BoardpointerHeldFire : public Boardpointer, public testing::WithParamInterface<HeldCase> {};
+
+TEST_P(BoardpointerHeldFire, LetsTheButtonGo) {
+    const HeldCase& c = GetParam();
+    start();
+    calibrate();
+    send("shot on");
+    aimAt(400, 300);
+    ASSERT_TRUE(waitForPointerAt(400, 300));
+    send("fire on");
+    ASSERT_TRUE(waitForButton(screen::kLeftButton, true));
+
+    if (c.command) send(c.command);
+    if (c.signal) {
+        ASSERT_TRUE(program_->sendSignal(c.signal));
+    }
+    EXPECT_TRUE(waitForButton(screen::kLeftButton, false));
+    EXPECT_TRUE(program_->waitForOutput(c.line, 5s)) << program_->standardOutput();
+    if (c.signal) {
+        const auto status = program_->waitForExit(10s);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->shellStatus(), 0);
+        return;
+    }
+    // Back at the same port: it goes on; fire still held presses nothing
+    // until it is released.
+    send("plug");
+    ASSERT_TRUE(program_->waitForOutput("boardpointer: the board is back at 1-1.", 10s))
+        << program_->standardOutput();
+    aimAt(700, 200);
+    EXPECT_TRUE(waitForPointerAt(700, 200));
+    EXPECT_TRUE(waitForButton(screen::kLeftButton, false, 0ms));
+    send("fire off");
+    std::this_thread::sleep_for(100ms);
+    send("fire on");
+    EXPECT_TRUE(waitForButton(screen::kLeftButton, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, BoardpointerHeldFire,
+    testing::Values(HeldCase{"CtrlC", nullptr, SIGINT, ""},
+                    HeldCase{"Sigterm", nullptr, SIGTERM, ""},
+                    HeldCase{"Unplug", "unplug", 0,
+                             "boardpointer: the board at 1-1 went away; waiting for it to come "
+                             "back."}),
+    [](const testing::TestParamInfo<HeldCase>& info) { return info.param.name; });
+
+// Runs boardpointer as given, without the emulated board unless asked.
+struct Finished {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Finished runAlone(std::vector<std::string> argv, std::vector<std::string> environment) {
+    process::ChildOptions options;
+    options.argv = std::move(argv);
+    options.environment = std::move(environment);
+    process::ChildProcess child(options);
+    EXPECT_TRUE(child.started()) << child.error();
+    Finished finished;
+    const auto status = child.waitForExit(20s);
+    EXPECT_TRUE(status) << "still running";
+    if (status) finished.status = status->shellStatus();
+    finished.out = child.standardOutput();
+    finished.err = child.standardError();
+    return finished;
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<std::string> environment;
+    int status;
+    const char* out;  // a line of standard output, or ""
+    const char* err;  // a line of standard error, or ""
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class BoardpointerRefuses : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(BoardpointerRefuses, InOneLineWithItsStatus) {
+    const RefusalCase& c = GetParam();
+    const Finished run = runAlone(c.argv, c.environment);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    if (c.status == 1) {
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoardpointerRefuses,
+    testing::Values(
+        RefusalCase{"NoBoard",
+                    {BOARDPOINTER_PATH},
+                    {"LD_PRELOAD", "UMOCKDEV_DIR"},
+                    1,
+                    "Cannot find Kestova Board.\n",
+                    ""},
+        RefusalCase{"NoBoardAtThatPort",
+                    {BOARDSIM_PATH, "--port", "2.3", "--", BOARDPOINTER_PATH, "--board", "1-1"},
+                    {"DISPLAY"},
+                    1,
+                    "Cannot find Kestova Board.\n",
+                    ""},
+        RefusalCase{"NoDisplayNorUinput",
+                    {BOARDSIM_PATH, "--", BOARDPOINTER_PATH},
+                    {"DISPLAY"},
+                    1,
+                    "",
+                    "boardpointer: no way to move the pointer: uinput: "},
+        RefusalCase{"XTestWithoutADisplay",
+                    {BOARDSIM_PATH, "--", BOARDPOINTER_PATH, "--backend", "xtest"},
+                    {"DISPLAY"},
+                    1,
+                    "",
+                    "boardpointer: no way to move the pointer: xtest: DISPLAY is not set\n"},
+        RefusalCase{"AnUnknownBackend",
+                    {BOARDPOINTER_PATH, "--backend", "wayland"},
+                    {},
+                    2,
+                    "",
+                    "usage: boardpointer"},
+        RefusalCase{"Help", {BOARDPOINTER_PATH, "--help"}, {}, 0, "--calibrate", ""},
+        RefusalCase{"Version", {BOARDPOINTER_PATH, "--version"}, {}, 0, "boardpointer 1.", ""}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The calibration without a window: the five points lie at the middle and
+// near the four edges of any extent; each waits for fire to be released; a
+// misfire is refused and the same point asked again; five shots of a seat
+// give back that seat's aim with the middle reading as its centre; and the
+// fit saved in fractions of the extent comes back on another extent.
+#include "pointer_calibration.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "pointer_aim.h"
+
+namespace {
+
+// A player whose screen spans +-20 by +-12 degrees, turned 3 and 1 off it.
+struct Seat {
+    PointerExtent extent;
+    double centreYaw = 30.0;
+    double centrePitch = -5.0;
+    AimFit fit() const {
+        return aimFitForScreen(20.0, 12.0, 3.0, 1.0, extent.width, extent.height);
+    }
+    BoardReading at(PointerPoint point, bool fire) const {
+        const FittedAimModel model(fit(), centreYaw, centrePitch);
+        BoardReading reading;
+        reading.yaw = model.yawAt(point.x + 0.5);
+        reading.pitch = model.pitchAt(point.y + 0.5);
+        reading.firePressed = fire;
+        return reading;
+    }
+};
+
+// Aims at the calibration's point, fires, lets go; the event of the press.
+PointerCalibration::Event shootAtTarget(PointerCalibration& calibration, const Seat& seat) {
+    const PointerPoint target = calibration.target();
+    calibration.next(seat.at(target, false));
+    const PointerCalibration::Event event = calibration.next(seat.at(target, true));
+    return event;
+}
+
+class PointerCalibrationTest : public testing::TestWithParam<PointerExtent> {};
+
+TEST_P(PointerCalibrationTest, FiveShotsGiveTheSeatsAimOnAnyExtent) {
+    const Seat seat{GetParam()};
+    PointerCalibration calibration(seat.extent);
+    std::vector<PointerPoint> targets;
+    for (int point = 0; point < PointerCalibration::kPoints; ++point) {
+        ASSERT_EQ(calibration.point(), point);
+        targets.push_back(calibration.target());
+        const auto event = shootAtTarget(calibration, seat);
+        ASSERT_EQ(event, point + 1 < PointerCalibration::kPoints
+                             ? PointerCalibration::Event::Taken
+                             : PointerCalibration::Event::Done);
+    }
+    const int w = seat.extent.width;
+    const int h = seat.extent.height;
+    EXPECT_EQ(targets[0], (PointerPoint{(w - 1 + 1) / 2, (h - 1 + 1) / 2}));
+    EXPECT_LT(targets[1].y, h / 8);       // top
+    EXPECT_GT(targets[2].y, h - h / 8);   // bottom
+    EXPECT_LT(targets[3].x, w / 8);       // left
+    EXPECT_GT(targets[4].x, w - w / 8);   // right
+
+    EXPECT_NEAR(calibration.centre().yaw, seat.at(targets[0], false).yaw, 1e-9);
+    // The saved form on another extent aims as the seat does there.
+    const PointerExtent other{w * 2, h / 2};
+    const AimFit there = fitInUnits(fitInFractions(calibration.fit(), seat.extent), other);
+    PointerAim aim(there, calibration.centre(), false);
+    const Seat seatThere{other};
+    for (const PointerPoint point : {PointerPoint{0, 0}, PointerPoint{other.width - 1, 0},
+                                     PointerPoint{other.width / 3, other.height - 1}}) {
+        const BoardReading reading = seatThere.at(point, false);
+        const AimedAt aimed = aim.aim(reading.yaw, reading.pitch, 0.0);
+        EXPECT_NEAR(aimed.raw.x, point.x, 2);
+        EXPECT_NEAR(aimed.raw.y, point.y, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Extents, PointerCalibrationTest,
+                         testing::Values(PointerExtent{1280, 720}, PointerExtent{1920, 1080},
+                                         PointerExtent{65536, 65536}));
+
+TEST(PointerCalibration, EachPointWaitsForFireToBeReleased) {
+    const Seat seat{{1280, 720}};
+    PointerCalibration calibration(seat.extent);
+    // Fire held from the start takes nothing.
+    EXPECT_EQ(calibration.next(seat.at(calibration.target(), true)),
+              PointerCalibration::Event::Waiting);
+    ASSERT_EQ(shootAtTarget(calibration, seat), PointerCalibration::Event::Taken);
+    // Still held, now aimed at the next point: nothing until it goes up.
+    EXPECT_EQ(calibration.next(seat.at(calibration.target(), true)),
+              PointerCalibration::Event::Waiting);
+    EXPECT_EQ(calibration.point(), 1);
+}
+
+TEST(PointerCalibration, AMisfireIsRefusedAndThePointAskedAgain) {
+    const Seat seat{{1280, 720}};
+    PointerCalibration calibration(seat.extent);
+    ASSERT_EQ(shootAtTarget(calibration, seat), PointerCalibration::Event::Taken);
+    // At the top point, a shot aimed at the bottom: the other side.
+    const PointerPoint bottom{640, 650};
+    calibration.next(seat.at(bottom, false));
+    EXPECT_EQ(calibration.next(seat.at(bottom, true)), PointerCalibration::Event::Refused);
+    EXPECT_EQ(calibration.misfire(), Misfire::WrongSide);
+    EXPECT_STRNE(misfireReason(calibration.misfire()), "");
+    EXPECT_EQ(calibration.point(), 1);
+    EXPECT_EQ(shootAtTarget(calibration, seat), PointerCalibration::Event::Taken);
+    EXPECT_EQ(calibration.point(), 2);
+}
+
+}  // namespace
