@@ -179,11 +179,11 @@ bool SavedAims::save(const std::string& board, const AimFit& fit, std::optional<
 
 std::optional<AimCentre> SavedAims::loadCentre(const std::string& board) {
     std::string problem;
-    const KeyFileHandle keys = readFile(file_, problem);
+    const KeyFileOwner keys = readFile(file_, problem);
     if (!keys) return std::nullopt;
     std::string group = boardGroup(board);
     if (!g_key_file_has_group(keys.get(), group.c_str())) {
-        GCharHandle last(g_key_file_get_string(keys.get(), kHeader, "last", nullptr));
+        GCharOwner last(g_key_file_get_string(keys.get(), kHeader, "last", nullptr));
         if (!last) return std::nullopt;
         group = boardGroup(last.get());
     }

@@ -1,7 +1,7 @@
 // boardpointer: the board as the desktop's pointer. See README.md, "Using
 // the board in other games", and boardpointer(1).
 #include <poll.h>
-#include <sys/signalfd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,7 +19,7 @@
 #include "pointer_session.h"
 #include "record_inbox.h"
 #include "saved_aims.h"
-#include "stop_signals.h"
+#include "signals/stop_signals.h"
 #include "usb_context.h"
 
 namespace {
@@ -78,7 +78,7 @@ enum class RunEnd { Stopped, Unplugged, OutputGone };
 // Feeds the board's records to the session until a stop signal, an unplug
 // or the output's end.
 RunEnd run(KestovaUsbDevice& board, RecordInbox& inbox, PointerSession& session,
-           const StopSignals& stop) {
+           const signals::StopSignals& stop) {
     pollfd fds[2] = {{stop.fd(), POLLIN, 0}, {inbox.fd(), POLLIN, 0}};
     for (;;) {
         if (poll(fds, 2, -1) < 0) continue;  // EINTR
@@ -95,7 +95,7 @@ RunEnd run(KestovaUsbDevice& board, RecordInbox& inbox, PointerSession& session,
 
 // Waits for the board to come back at `port`; false when a stop came first.
 bool waitForReplug(UsbContext& usb, const std::string& port,
-                   std::unique_ptr<KestovaUsbDevice>& board, const StopSignals& stop) {
+                   std::unique_ptr<KestovaUsbDevice>& board, const signals::StopSignals& stop) {
     pollfd fd{stop.fd(), POLLIN, 0};
     for (;;) {
         const int ready = poll(&fd, 1, kReplugLookMs);
@@ -116,10 +116,13 @@ int main(int argc, char** argv) {
     }
     const PointerOptions& options = *parsed.options;
 
-    // Before any thread starts, so that every thread has them blocked.
-    const StopSignals stop;
+    // Before any thread starts, so that every thread has them blocked; kept
+    // blocked to the end, so that a second signal during the last clean-up
+    // does not change the status.
+    const signals::StopSignals stop({SIGINT, SIGTERM},
+                                    signals::StopSignals::Afterwards::KeepBlocked);
     RecordInbox inbox;
-    if (!stop.ready() || !inbox.ready()) {
+    if (!stop.error().empty() || !inbox.ready()) {
         std::fputs("boardpointer: cannot set up its signals and wakes\n", stderr);
         return kStatusFailed;
     }

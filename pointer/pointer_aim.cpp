@@ -36,9 +36,9 @@ PointerPoint PointerAim::place(double yaw, double pitch) const {
 AimedAt PointerAim::aim(double yaw, double pitch, double seconds) {
     AimedAt aimed;
     aimed.raw = place(yaw, pitch);
-    aimed.shown = yawFilter_ ? place(yawFilter_->filter(yaw, seconds),
-                                     pitchFilter_->filter(pitch, seconds))
-                             : aimed.raw;
+    aimed.shown =
+        yawFilter_ ? place(yawFilter_->filter(yaw, seconds), pitchFilter_->filter(pitch, seconds))
+                   : aimed.raw;
     return aimed;
 }
 

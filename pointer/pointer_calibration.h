@@ -21,11 +21,11 @@ public:
     explicit PointerCalibration(PointerExtent extent);
 
     enum class Event {
-        Waiting,    // nothing taken
-        Taken,      // the shot at the point was taken; on to the next
-        Refused,    // a misfire: `misfire()` says which; the same point again
-        NoFit,      // all five taken, but they fit no seat: from the middle again
-        Done,       // `fit()` and `centre()` hold the result
+        Waiting,  // nothing taken
+        Taken,    // the shot at the point was taken; on to the next
+        Refused,  // a misfire: `misfire()` says which; the same point again
+        NoFit,    // all five taken, but they fit no seat: from the middle again
+        Done,     // `fit()` and `centre()` hold the result
     };
     Event next(const BoardReading& reading);
 

@@ -24,8 +24,7 @@ ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) 
     app.add_option("--backend", backend, "how the pointer moves: auto (default), uinput or xtest")
         ->type_name("auto|uinput|xtest")
         ->check([&backends](const std::string& text) {
-            return backends.count(text) ? std::string()
-                                        : "not auto, uinput or xtest: " + text;
+            return backends.count(text) ? std::string() : "not auto, uinput or xtest: " + text;
         });
     app.add_flag("--calibrate", options.calibrate,
                  "fit the aim first: aim at the pointer and fire, five times");

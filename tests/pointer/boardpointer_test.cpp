@@ -124,7 +124,8 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + patience;
         for (;;) {
             const auto state = pointer();
-            if (state && std::abs(state->x - x) <= kTolerance && std::abs(state->y - y) <= kTolerance)
+            if (state && std::abs(state->x - x) <= kTolerance &&
+                std::abs(state->y - y) <= kTolerance)
                 return true;
             if (std::chrono::steady_clock::now() >= deadline) return false;
             std::this_thread::sleep_for(5ms);
@@ -183,8 +184,9 @@ TEST_F(Boardpointer, AfterACalibrationThePointerGoesWhereTheBoardAimsCornersIncl
     const int right = kWidth - 1;
     const int bottom = kHeight - 1;
     const std::vector<std::pair<int, int>> points = {
-        {0, 0},           {right / 2, 0},   {right, 0},      {0, bottom / 2}, {right / 2, bottom / 2},
-        {right, bottom / 2}, {0, bottom}, {right / 3, bottom}, {right, bottom}};
+        {0, 0},          {right / 2, 0},          {right, 0},
+        {0, bottom / 2}, {right / 2, bottom / 2}, {right, bottom / 2},
+        {0, bottom},     {right / 3, bottom},     {right, bottom}};
     for (const auto& [x, y] : points) {
         aimAt(x, y);
         EXPECT_TRUE(waitForPointerAt(x, y)) << "aimed at " << x << ", " << y << "; pointer at "

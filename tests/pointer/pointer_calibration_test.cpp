@@ -49,17 +49,16 @@ TEST_P(PointerCalibrationTest, FiveShotsGiveTheSeatsAimOnAnyExtent) {
         ASSERT_EQ(calibration.point(), point);
         targets.push_back(calibration.target());
         const auto event = shootAtTarget(calibration, seat);
-        ASSERT_EQ(event, point + 1 < PointerCalibration::kPoints
-                             ? PointerCalibration::Event::Taken
-                             : PointerCalibration::Event::Done);
+        ASSERT_EQ(event, point + 1 < PointerCalibration::kPoints ? PointerCalibration::Event::Taken
+                                                                 : PointerCalibration::Event::Done);
     }
     const int w = seat.extent.width;
     const int h = seat.extent.height;
     EXPECT_EQ(targets[0], (PointerPoint{(w - 1 + 1) / 2, (h - 1 + 1) / 2}));
-    EXPECT_LT(targets[1].y, h / 8);       // top
-    EXPECT_GT(targets[2].y, h - h / 8);   // bottom
-    EXPECT_LT(targets[3].x, w / 8);       // left
-    EXPECT_GT(targets[4].x, w - w / 8);   // right
+    EXPECT_LT(targets[1].y, h / 8);      // top
+    EXPECT_GT(targets[2].y, h - h / 8);  // bottom
+    EXPECT_LT(targets[3].x, w / 8);      // left
+    EXPECT_GT(targets[4].x, w - w / 8);  // right
 
     EXPECT_NEAR(calibration.centre().yaw, seat.at(targets[0], false).yaw, 1e-9);
     // The saved form on another extent aims as the seat does there.

@@ -43,9 +43,8 @@ TEST_P(PointerStateMachineTest, DoesWhatEachRecordAsks) {
     int index = 0;
     for (const Record& record : GetParam().records) {
         SCOPED_TRACE("record " + std::to_string(index++));
-        const PointerStep step =
-            machine.next(AimedAt{record.raw, record.shown.value_or(record.raw)}, record.shots,
-                         record.fire);
+        const PointerStep step = machine.next(
+            AimedAt{record.raw, record.shown.value_or(record.raw)}, record.shots, record.fire);
         EXPECT_EQ(step.releases, record.releases);
         EXPECT_EQ(step.move, record.move);
         EXPECT_EQ(step.press, record.press);
