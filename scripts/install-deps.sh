@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libusb-1.0-0-dev
+  libevdev-dev  # boardpointer: the uinput device, through libevdev
   libcli11-dev libglib2.0-dev
   liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
   fonts-wine

@@ -19,6 +19,7 @@
 #include "plugged_device.h"
 #include "pty_node.h"
 #include "sysfs_description.h"
+#include "uinput_node_impl.h"
 
 namespace boardemu {
 namespace {
@@ -83,6 +84,8 @@ struct UsbTestbed::Impl {
     mutable std::mutex mutex;
     std::list<Device> devices;  // stable addresses: Device& is held across calls
     DeviceId lastId = kNoDevice;
+    // Goes after the testbed, whose worker thread answers it.
+    std::unique_ptr<UinputNode> uinput;
 };
 
 UsbTestbed::UsbTestbed() : impl_(std::make_unique<Impl>()) {
@@ -100,6 +103,7 @@ UsbTestbed::~UsbTestbed() {
     for (Impl::Device& device : impl_->devices)
         if (device.plugged) device.plugged->release();
     for (auto& plugged : impl_->retired) plugged->release();
+    if (impl_->uinput) impl_->uinput->impl_->release();
     impl_->testbed.reset();
 }
 
@@ -369,6 +373,43 @@ std::optional<Faults> UsbTestbed::faults(DeviceId id) const {
     if (!device) return std::nullopt;
     std::lock_guard configLock(device->config->mutex);
     return device->config->faults;
+}
+
+UinputNode* UsbTestbed::addUinput() {
+    constexpr const char* kNode = "/dev/uinput";
+    if (impl_->uinput) {
+        impl_->fail(std::string(kNode) + " is served already");
+        return nullptr;
+    }
+    std::shared_ptr<UinputNode::Impl> state = UinputNode::Impl::create(impl_->rootDir);
+    GErrorOwner failure;
+    // Before the node exists, so that it answers from its first opening.
+    if (!umockdev_testbed_attach_ioctl(impl_->testbed.get(), kNode, state->handler.get(),
+                                       failure.out())) {
+        impl_->fail(std::string("cannot attach to ") + kNode + ": " +
+                    (failure ? failure->message : "unknown error"));
+        state->release();
+        return nullptr;
+    }
+    // The misc device as the kernel lists it; umockdev makes its node a pty
+    // (whose reads block as uinput's do while no force-feedback request waits).
+    constexpr const char* kDescription =
+        "P: /devices/virtual/misc/uinput\n"
+        "N: uinput\n"
+        "E: DEVNAME=/dev/uinput\n"
+        "E: SUBSYSTEM=misc\n"
+        "E: MAJOR=10\n"
+        "E: MINOR=223\n"
+        "A: dev=10:223\\n\n";
+    if (!umockdev_testbed_add_from_string(impl_->testbed.get(), kDescription, failure.out())) {
+        impl_->fail(std::string("cannot describe ") + kNode + ": " +
+                    (failure ? failure->message : "unknown error"));
+        umockdev_testbed_detach_ioctl(impl_->testbed.get(), kNode, nullptr);
+        state->release();
+        return nullptr;
+    }
+    impl_->uinput.reset(new UinputNode(std::move(state)));
+    return impl_->uinput.get();
 }
 
 std::optional<DeviceInfo> UsbTestbed::info(DeviceId id) const {

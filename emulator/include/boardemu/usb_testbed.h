@@ -10,6 +10,7 @@
 #include "boardemu/device_setup.h"
 #include "boardemu/event_log.h"
 #include "boardemu/record.h"
+#include "boardemu/uinput_node.h"
 #include "process/child_process.h"
 
 namespace boardemu {
@@ -100,6 +101,12 @@ public:
     // (the faults' noise, drift and bounce still apply). Replaces a script
     // not yet used up.
     bool setAnswerScript(DeviceId device, std::vector<ScriptedAnswer> script);
+
+    // Serves /dev/uinput (see boardemu/uinput_node.h) from now on, for the
+    // testbed's lifetime. Answers the node, owned by the testbed, or nullptr
+    // with the reason in error() when it is served already or cannot be
+    // made. Owning thread; the node itself may be read on any.
+    UinputNode* addUinput();
 
     std::optional<DeviceInfo> info(DeviceId device) const;
     std::vector<DeviceId> devices() const;  // in the order they were added
