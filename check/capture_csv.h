@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 
+#include "output_file.h"
 #include "sample.h"
 
 // The capture: one CSV row per request of the reader, written as it comes,
@@ -12,22 +12,21 @@
 // (empty otherwise). `boardsim --replay` plays such a file back.
 class CsvCapture {
 public:
-    CsvCapture() = default;
-    ~CsvCapture();
-    CsvCapture(const CsvCapture&) = delete;
-    CsvCapture& operator=(const CsvCapture&) = delete;
-
-    // Creates (or empties) `path` and writes the header. False, with the
+    // Opens `path` without emptying it yet (see OutputFile). False, with the
     // reason in `error`, when it cannot.
-    bool open(const std::string& path, std::string& error);
-    bool isOpen() const { return file_ != nullptr; }
+    bool open(const std::string& path, std::string& error) { return file_.open(path, error); }
+    bool isOpen() const { return file_.isOpen(); }
+    // The run starts: the file is emptied and gets the header.
+    void begin();
     void write(const Sample& sample);
+    // Nothing was measured: see OutputFile::discard.
+    void discard() { file_.discard(); }
     // Flushes and closes; false, with the reason, when writing failed.
-    bool close(std::string& error);
+    bool close(std::string& error) { return file_.close(error); }
 
 private:
-    std::FILE* file_ = nullptr;
-    std::string path_;
+    OutputFile file_;
+    std::FILE* out_ = nullptr;
 };
 
 inline constexpr const char* kCaptureHeader =

@@ -19,6 +19,10 @@ std::string checkSeconds(const std::string& text) {
     return "";
 }
 
+std::string checkFileName(const std::string& text) {
+    return text.empty() ? "an empty file name" : "";
+}
+
 }  // namespace
 
 ParsedCommandLine parseCheckOptions(int argc, const char* const* argv) {
@@ -32,9 +36,11 @@ ParsedCommandLine parseCheckOptions(int argc, const char* const* argv) {
         ->check(CLI::Validator(checkSeconds, ""))
         ->type_name("N");
     app.add_option("--csv", options.csvPath, "write every request and its reading to FILE")
+        ->check(CLI::Validator(checkFileName, ""))
         ->type_name("FILE");
     app.add_flag("--json", options.json, "print the summary as JSON");
     app.add_option("--plot", options.plotPath, "draw yaw, pitch and roll over time into FILE.svg")
+        ->check(CLI::Validator(checkFileName, ""))
         ->type_name("FILE.svg");
     app.footer(
         "On a terminal a live view runs until the time is up or Ctrl+C; then the summary with a "

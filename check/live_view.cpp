@@ -1,5 +1,8 @@
 #include "live_view.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 
@@ -9,6 +12,20 @@ constexpr int kBarWidth = 40;
 constexpr int kLines = 3;  // redrawn lines below the heading
 
 std::size_t index(Outcome outcome) { return static_cast<std::size_t>(outcome); }
+
+// Columns of the terminal; 80 when it does not say.
+std::size_t columnsOf(std::FILE* out) {
+    winsize size{};
+    if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
+
+template <typename... Values>
+std::string formatted(const char* pattern, Values... values) {
+    char text[256];
+    std::snprintf(text, sizeof text, pattern, values...);
+    return text;
+}
 
 }  // namespace
 
@@ -45,19 +62,24 @@ void LiveView::draw(double elapsed) {
     const int filled = static_cast<int>(done * kBarWidth);
     const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
                             std::string(static_cast<std::size_t>(kBarWidth - filled), '.');
-    std::fprintf(out_, "\033[2K[%s] %6.1f / %.1f s\n", bar.c_str(), elapsed, seconds_);
+    // A line that wrapped would take two rows, and moving back by kLines
+    // would then leave stale rows behind: each is cut short of the width.
+    const std::size_t width = columnsOf(out_) - 1;
+    auto put = [&](const std::string& line) {
+        std::fprintf(out_, "\033[2K%s\n", line.substr(0, width).c_str());
+    };
+    put(formatted("[%s] %6.1f / %.1f s", bar.c_str(), elapsed, seconds_));
     if (haveReading_)
-        std::fprintf(out_, "\033[2Kyaw %+8.2f  pitch %+8.2f  roll %+8.2f   shot %c  fire %c\n",
-                     latest_.yaw, latest_.pitch, latest_.roll, latest_.shotEnabled ? 'T' : 'F',
-                     latest_.firePressed ? 'T' : 'F');
-    else std::fputs("\033[2K(no record yet)\n", out_);
-    std::fprintf(out_,
-                 "\033[2Kanswers %zu/s  latency %.2f ms  short %zu  time-outs %zu  stalls %zu  "
-                 "rejected %zu  "
-                 "fire presses %zu\n",
-                 answerTimes_.size(), latestLatencyMs_, counts_[index(Outcome::Short)],
-                 counts_[index(Outcome::TimeOut)], counts_[index(Outcome::Stall)],
-                 counts_[index(Outcome::Rejected)], firePresses_);
+        put(formatted("yaw %+8.2f  pitch %+8.2f  roll %+8.2f   shot %c  fire %c", latest_.yaw,
+                      latest_.pitch, latest_.roll, latest_.shotEnabled ? 'T' : 'F',
+                      latest_.firePressed ? 'T' : 'F'));
+    else put("(no record yet)");
+    put(
+        formatted("%zu answers/s  %.2f ms  short %zu  time-outs %zu  stalls %zu  rejected %zu  "
+                  "fire %zu",
+                  answerTimes_.size(), latestLatencyMs_, counts_[index(Outcome::Short)],
+                  counts_[index(Outcome::TimeOut)], counts_[index(Outcome::Stall)],
+                  counts_[index(Outcome::Rejected)], firePresses_));
     std::fflush(out_);
 }
 

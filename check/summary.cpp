@@ -51,15 +51,19 @@ const char* runEndName(RunEnd end) {
     return "time up";
 }
 
-void printSummary(std::FILE* out, const Figures& f, const std::vector<JudgedFigure>& judged,
-                  RunEnd end) {
-    std::fprintf(out, "\nboardcheck summary: %.1f s (%s), %zu requests, %.1f s at rest\n",
-                 f.seconds, runEndName(end), f.requests, f.stillSeconds);
+std::string summaryText(const Figures& f, const std::vector<JudgedFigure>& judged, RunEnd end) {
+    std::string text;
+    auto add = [&text](const char* format, auto... values) {
+        char line[512];
+        std::snprintf(line, sizeof line, format, values...);
+        text += line;
+    };
+    add("boardcheck summary: %.1f s (%s), %zu requests, %.1f s at rest\n", f.seconds,
+        runEndName(end), f.requests, f.stillSeconds);
     for (const JudgedFigure& figure : judged) {
-        std::fprintf(out, "  %-19s %-6s %s", figure.label, verdictName(figure.verdict),
-                     figure.value.c_str());
-        if (!figure.note.empty()) std::fprintf(out, " (%s)", figure.note.c_str());
-        std::fprintf(out, "   [%s]\n", figure.threshold.text(figure.unit).c_str());
+        add("  %-19s %-6s %s", figure.label, verdictName(figure.verdict), figure.value.c_str());
+        if (!figure.note.empty()) add(" (%s)", figure.note.c_str());
+        add("   [%s]\n", figure.threshold.text(figure.unit).c_str());
     }
     std::vector<std::string> bad;
     std::vector<std::string> check;
@@ -72,9 +76,10 @@ void printSummary(std::FILE* out, const Figures& f, const std::vector<JudgedFigu
         for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
         return text;
     };
-    if (!bad.empty()) std::fprintf(out, "verdict: bad (%s)\n", joined(bad).c_str());
-    else if (!check.empty()) std::fprintf(out, "verdict: check (%s)\n", joined(check).c_str());
-    else std::fputs("verdict: all good\n", out);
+    if (!bad.empty()) text += "verdict: bad (" + joined(bad) + ")\n";
+    else if (!check.empty()) text += "verdict: check (" + joined(check) + ")\n";
+    else text += "verdict: all good\n";
+    return text;
 }
 
 std::string jsonSummary(const Figures& f, const std::vector<JudgedFigure>& judged, RunEnd end) {

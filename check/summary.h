@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,8 @@ const char* runEndName(RunEnd end);
 
 // The summary for people: one line per figure with its verdict and its
 // thresholds, then the overall verdict.
-void printSummary(std::FILE* out, const Figures& figures, const std::vector<JudgedFigure>& judged,
-                  RunEnd end);
+std::string summaryText(const Figures& figures, const std::vector<JudgedFigure>& judged,
+                        RunEnd end);
 
 // The same as one JSON document (with a line end).
 std::string jsonSummary(const Figures& figures, const std::vector<JudgedFigure>& judged,

@@ -1,11 +1,16 @@
 #include "capture_replay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "boardemu/record.h"
 
@@ -17,6 +22,11 @@ using boardemu::ScriptedAnswer;
 
 constexpr const char* kHeader = "time_s,outcome,bytes,latency_ms,yaw,pitch,roll,shot,fire";
 constexpr std::size_t kFields = 9;
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+};
 
 std::vector<std::string> fieldsOf(const std::string& line) {
     std::vector<std::string> fields;
@@ -88,9 +98,13 @@ std::string parseRow(const std::vector<std::string>& f, double& lastTime,
 }  // namespace
 
 std::optional<std::vector<ScriptedAnswer>> parseCapture(const std::string& text,
-                                                        const std::string& name,
-                                                        std::string& error) {
-    std::istringstream lines(text);
+                                                        const std::string& name, std::string& error,
+                                                        std::string* note) {
+    // Blank lines after the last row are no rows; a last row without its
+    // line end was cut short (a run killed while writing it).
+    const std::size_t contentEnd = text.find_last_not_of("\r\n") + 1;
+    const bool lastLineWhole = contentEnd < text.size();
+    std::istringstream lines(text.substr(0, contentEnd));
     std::string line;
     std::size_t number = 0;
     auto refuse = [&](const std::string& reason) {
@@ -103,6 +117,7 @@ std::optional<std::vector<ScriptedAnswer>> parseCapture(const std::string& text,
         return refuse(std::string("not a boardcheck capture (the first line is not \"") + kHeader +
                       "\")");
     std::vector<ScriptedAnswer> script;
+    script.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     double lastTime = 0.0;
     boardemu::Record lastRecord = boardemu::centredRecord();
     while (std::getline(lines, line)) {
@@ -111,7 +126,16 @@ std::optional<std::vector<ScriptedAnswer>> parseCapture(const std::string& text,
         ScriptedAnswer answer;
         bool end = false;
         const std::string reason = parseRow(fieldsOf(line), lastTime, lastRecord, answer, end);
-        if (!reason.empty()) return refuse(reason);
+        if (!reason.empty()) {
+            const bool cutShort = !lastLineWhole && lines.peek() == std::char_traits<char>::eof();
+            if (!cutShort || script.empty()) return refuse(reason);
+            if (note)
+                *note = name + ":" + std::to_string(number) +
+                        ": the last line is cut short; replaying the " +
+                        std::to_string(script.size()) +
+                        (script.size() == 1 ? " whole row" : " whole rows") + " before it";
+            break;
+        }
         if (end) break;
         script.push_back(answer);
     }
@@ -119,16 +143,34 @@ std::optional<std::vector<ScriptedAnswer>> parseCapture(const std::string& text,
     return script;
 }
 
-std::optional<std::vector<ScriptedAnswer>> loadCapture(const std::string& path,
-                                                       std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
+std::optional<std::vector<ScriptedAnswer>> loadCapture(const std::string& path, std::string& error,
+                                                       std::string* note) {
+    auto refuse = [&](const std::string& reason) {
+        error = "cannot read " + path + ": " + reason;
         return std::nullopt;
+    };
+    // Not blocking: a FIFO is refused, not waited on.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return refuse(std::strerror(errno));
+    const FdCloser closer{fd};
+    struct stat status {};
+    if (fstat(fd, &status) != 0) return refuse(std::strerror(errno));
+    if (S_ISDIR(status.st_mode)) return refuse(std::strerror(EISDIR));
+    if (!S_ISREG(status.st_mode)) return refuse("not a regular file");
+    const std::string tooLarge =
+        "larger than " + std::to_string(kLargestCapture >> 20) + " MiB, the most a replay takes";
+    if (static_cast<std::uintmax_t>(status.st_size) > kLargestCapture) return refuse(tooLarge);
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return refuse(std::strerror(errno));
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > kLargestCapture) return refuse(tooLarge);  // it grew meanwhile
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseCapture(text.str(), path, error);
+    return parseCapture(text, path, error, note);
 }
 
 }  // namespace boardsim

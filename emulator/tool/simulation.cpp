@@ -121,8 +121,11 @@ int runSimulation(const Options& options) {
                 "emulated node keeps one for good, and the open after the last aborts the command");
     });
     std::optional<std::vector<boardemu::ScriptedAnswer>> replay;
-    if (!options.replayPath.empty() && !(replay = loadCapture(options.replayPath, error)))
+    std::string replayNote;
+    if (!options.replayPath.empty() &&
+        !(replay = loadCapture(options.replayPath, error, &replayNote)))
         return complain(error), 2;
+    if (!replayNote.empty()) complain(replayNote);
     std::vector<DeviceId> devices;
     if (!buildDevices(testbed, options, devices, error)) return complain(error), 2;
     if (replay) testbed.setAnswerScript(devices.front(), std::move(*replay));

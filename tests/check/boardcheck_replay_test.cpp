@@ -1,10 +1,14 @@
 // A capture of boardcheck played back by `boardsim --replay` gives the same
 // figures again; a malformed capture is refused with its line number.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +101,59 @@ TEST(BoardcheckReplay, RefusesAMalformedCaptureWithItsLineNumber) {
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("boardsim: " + csv + c.says), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.out, "") << "boardcheck ran on a refused capture";
+    }
+}
+
+TEST(BoardcheckReplay, TakesTheWholeRowsOfACutOrPaddedCapture) {
+    struct Case {
+        const char* ending;  // after the header and one whole row
+        const char* says;    // boardsim's note, after the path; "" none
+    };
+    const std::string start =
+        "time_s,outcome,bytes,latency_ms,yaw,pitch,roll,shot,fire\n"
+        "0.010,answer,26,0.5,1.00,2.00,3.00,0,1\n";
+    for (const Case& c : {
+             Case{"0.020,answer,26,0.5,1.0",
+                  ":3: the last line is cut short; replaying the 1 whole "
+                  "row before it\n"},
+             Case{"0.020,answer,26,0.5,1.00,2.00,3.00,0,1\n0.0",
+                  ":4: the last line is cut "
+                  "short; replaying the 2 whole "
+                  "rows before it\n"},
+             Case{"\n", ""},
+             Case{"\r\n\n", ""},
+         }) {
+        SCOPED_TRACE(c.ending);
+        ScratchDirectory scratch;
+        const std::string csv = scratch.file("capture.csv");
+        std::ofstream(csv) << start << c.ending;
+        const Finished run = runOnBoard({"--replay", csv}, {"--seconds", "1"});
+        // What the board does after the last row is no concern here: that it ran.
+        EXPECT_NE(run.status, 2) << run.err;
+        EXPECT_EQ(run.err, *c.says ? "boardsim: " + csv + c.says : "");
+        EXPECT_NE(run.out.find("boardcheck summary: "), std::string::npos) << run.out;
+    }
+}
+
+TEST(BoardcheckReplay, RefusesWhatIsNotARegularFileOfBoundedSize) {
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = scratch.file("huge.csv");
+    std::ofstream(huge).close();
+    ASSERT_EQ(truncate(huge.c_str(), 129L << 20), 0);
+    const std::string folder = scratch.file("");
+    for (const auto& [path, says] : std::vector<std::pair<std::string, std::string>>{
+             {folder, "Is a directory"},
+             {"/dev/zero", "not a regular file"},
+             {fifo, "not a regular file"},
+             {huge, "larger than 128 MiB, the most a replay takes"},
+         }) {
+        SCOPED_TRACE(path);
+        const Finished run = runOnBoard({"--replay", path}, {"--seconds", "1"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "boardsim: cannot read " + path + ": " + says + "\n");
         EXPECT_EQ(run.out, "") << "boardcheck ran on a refused capture";
     }
 }

@@ -22,8 +22,10 @@ ScratchDirectory::~ScratchDirectory() {
 }
 
 std::unique_ptr<process::ChildProcess> startOnBoard(const std::vector<std::string>& boardOptions,
-                                                    const std::vector<std::string>& checkOptions) {
+                                                    const std::vector<std::string>& checkOptions,
+                                                    bool hangUpEnds) {
     process::ChildOptions options;
+    options.ignoreHangup = !hangUpEnds;
     options.argv = {BOARDSIM_PATH};
     options.argv.insert(options.argv.end(), boardOptions.begin(), boardOptions.end());
     options.argv.push_back("--");
@@ -48,6 +50,20 @@ Finished runOnBoard(const std::vector<std::string>& boardOptions,
                     const std::vector<std::string>& checkOptions) {
     auto child = startOnBoard(boardOptions, checkOptions);
     return finish(*child);
+}
+
+Finished runShellOnBoard(const std::vector<std::string>& boardOptions, const std::string& shellLine,
+                         const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"/bin/sh", "-c", shellLine, BOARDCHECK_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    process::ChildOptions options;
+    options.argv = {BOARDSIM_PATH};
+    options.argv.insert(options.argv.end(), boardOptions.begin(), boardOptions.end());
+    options.argv.push_back("--");
+    options.argv.insert(options.argv.end(), command.begin(), command.end());
+    process::ChildProcess child(options);
+    EXPECT_TRUE(child.started()) << child.error();
+    return finish(child);
 }
 
 Finished runAlone(const std::vector<std::string>& checkOptions) {

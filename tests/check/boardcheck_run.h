@@ -35,14 +35,20 @@ struct Finished {
     std::string err;
 };
 
-// Starts `boardsim [boardOptions] -- boardcheck [checkOptions]`.
+// Starts `boardsim [boardOptions] -- boardcheck [checkOptions]`, with
+// SIGHUP ignored (as under nohup) unless `hangUpEnds`.
 std::unique_ptr<process::ChildProcess> startOnBoard(const std::vector<std::string>& boardOptions,
-                                                    const std::vector<std::string>& checkOptions);
+                                                    const std::vector<std::string>& checkOptions,
+                                                    bool hangUpEnds = false);
 // Waits for it (generously) and collects its output.
 Finished finish(process::ChildProcess& child, std::chrono::milliseconds patience = 60s);
 // Both of the above.
 Finished runOnBoard(const std::vector<std::string>& boardOptions,
                     const std::vector<std::string>& checkOptions);
+// `boardsim [boardOptions] -- /bin/sh -c shellLine boardcheck arguments...`:
+// the shell line runs boardcheck as "$0" with its standard descriptors set up.
+Finished runShellOnBoard(const std::vector<std::string>& boardOptions, const std::string& shellLine,
+                         const std::vector<std::string>& arguments);
 // boardcheck on its own (no board at all).
 Finished runAlone(const std::vector<std::string>& checkOptions);
 

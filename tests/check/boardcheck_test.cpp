@@ -293,7 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{"UnwritableCsv",
                   {"--csv", "/nonexistent/dir/capture.csv"},
                   "cannot write /nonexistent/dir/capture.csv: No such file or directory\n"},
-        BadOption{"UnwritablePlot", {"--plot", "/proc/plot.svg"}, "cannot write /proc/plot.svg: "}),
+        BadOption{"UnwritablePlot", {"--plot", "/proc/plot.svg"}, "cannot write /proc/plot.svg: "},
+        BadOption{"EmptyCsvName", {"--csv", ""}, "--csv: an empty file name\nusage: boardcheck"},
+        BadOption{
+            "EmptyPlotName", {"--plot", ""}, "--plot: an empty file name\nusage: boardcheck"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Boardcheck, UnwritablePathsTakeOneLine) {
@@ -323,6 +326,13 @@ TEST(Boardcheck, ShowsALiveViewOnATerminal) {
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("verdict: all good"), std::string::npos) << run.out;
+    // A redrawn line that wrapped on an 80-column terminal would leave a
+    // stale row behind each time.
+    for (std::size_t at = 0; (at = run.out.find("\033[2K", at)) != std::string::npos; ++at) {
+        const std::size_t from = at + 4;
+        const std::string line = run.out.substr(from, run.out.find_first_of("\r\n", from) - from);
+        EXPECT_LE(line.size(), 79u) << line;
+    }
 }
 
 }  // namespace
