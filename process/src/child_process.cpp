@@ -206,94 +206,147 @@ std::string ExitStatus::describe() const {
     return exited ? "exit " + std::to_string(code) : "signal " + std::to_string(signal);
 }
 
+// The program, its arguments and environment, and the child's messages,
+// made before the fork (the child allocates nothing).
+struct ExecPlan {
+    explicit ExecPlan(const ChildOptions& options)
+        : argvStrings(options.argv),
+          program(findInPath(options.argv[0])),
+          envStrings(mergedEnvironment(options.environment)),
+          argv(pointers(argvStrings)),
+          envp(pointers(envStrings)),
+          failurePrefix{"cannot pass a descriptor to the child: ",
+                        "cannot change to the working directory " + options.workingDirectory + ": ",
+                        "exec " + options.argv[0] + ": "},
+          parked(options.passedDescriptors.size(), -1) {}
+
+    std::vector<std::string> argvStrings;
+    std::string program;
+    std::vector<std::string> envStrings;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    std::array<std::string, 3> failurePrefix;  // indexed by Step
+    std::vector<int> parked;
+};
+
+// The descriptors of a start: the child's ends close in the parent once it
+// has forked, the parent's become the ChildProcess's.
+struct ChildStreams {
+    FdOwner file;               // Output::File: stdout and stderr
+    FdOwner outRead, outWrite;  // Output::Capture
+    FdOwner errRead, errWrite;  // Output::Capture
+    FdOwner inParent, inChild;  // Input::Pipe
+    FdOwner null;               // Input::Null
+    FdOwner reportRead, reportWrite;
+
+    void closeChildEnds() {
+        for (FdOwner* fd : {&outWrite, &errWrite, &inChild, &reportWrite, &null, &file})
+            fd->reset();
+    }
+};
+
+namespace {
+
+bool makePipe(FdOwner& readEnd, FdOwner& writeEnd) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    readEnd.reset(ends[0]);
+    writeEnd.reset(ends[1]);
+    return true;
+}
+
+ChildPlan planFor(const ChildOptions& options, ExecPlan& exec, const ChildStreams& streams) {
+    const int output = streams.file ? streams.file.get() : streams.outWrite.get();
+    const int errors = streams.file ? streams.file.get() : streams.errWrite.get();
+    return ChildPlan{&options,
+                     exec.program.c_str(),
+                     exec.argv.data(),
+                     exec.envp.data(),
+                     streams.inChild ? streams.inChild.get() : streams.null.get(),
+                     output,
+                     errors,
+                     exec.parked.data(),
+                     streams.reportWrite.get(),
+                     getpid(),
+                     exec.failurePrefix.data()};
+}
+
+}  // namespace
+
 ChildProcess::ChildProcess(const ChildOptions& options) {
     error_ = invalidOptions(options);
     if (!error_.empty()) return;
-    std::vector<std::string> argvStrings = options.argv;
-    const std::string program = findInPath(options.argv[0]);
-    std::vector<std::string> envStrings = mergedEnvironment(options.environment);
-    const std::vector<char*> argv = pointers(argvStrings);
-    const std::vector<char*> envp = pointers(envStrings);
-    const std::array<std::string, 3> failurePrefix = {
-        "cannot pass a descriptor to the child: ",
-        "cannot change to the working directory " + options.workingDirectory + ": ",
-        "exec " + options.argv[0] + ": "};
-    std::vector<int> parked(options.passedDescriptors.size(), -1);
+    ExecPlan exec(options);
+    ChildStreams streams;
+    if (!openStreams(options, streams)) return;
 
-    int fileFd = -1;
-    if (options.output == ChildOptions::Output::File &&
-        (fileFd = open(options.outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                       0644)) < 0) {
-        error_ = "cannot open " + options.outputPath + ": " + std::strerror(errno);
-        return;
-    }
-    int outPipe[2] = {-1, -1};
-    int errPipe[2] = {-1, -1};
-    int inPair[2] = {-1, -1};
-    int report[2] = {-1, -1};
-    int nullFd = -1;
-    auto closeAll = [&] {
-        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], inPair[0], inPair[1],
-                       report[0], report[1], nullFd, fileFd})
-            if (fd >= 0) close(fd);
-    };
-    bool ok = pipe2(report, O_CLOEXEC) == 0;
-    if (ok && options.output == ChildOptions::Output::Capture)
-        ok = pipe2(outPipe, O_CLOEXEC) == 0 && pipe2(errPipe, O_CLOEXEC) == 0;
-    if (ok && options.input == ChildOptions::Input::Pipe)
-        ok = socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, inPair) == 0;
-    if (ok && options.input == ChildOptions::Input::Null)
-        ok = (nullFd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;
-    if (ok) ok = (wakeFd_ = eventfd(0, EFD_CLOEXEC)) >= 0;
-    if (!ok) {
-        error_ = std::string("cannot set up the child's streams: ") + std::strerror(errno);
-        closeAll();
-        return;
-    }
-
-    const ChildPlan plan{&options,
-                         program.c_str(),
-                         argv.data(),
-                         envp.data(),
-                         inPair[1] >= 0 ? inPair[1] : nullFd,
-                         fileFd >= 0 ? fileFd : outPipe[1],
-                         fileFd >= 0 ? fileFd : errPipe[1],
-                         parked.data(),
-                         report[1],
-                         getpid(),
-                         failurePrefix.data()};
+    const ChildPlan plan = planFor(options, exec, streams);
     const pid_t pid = fork();
     if (pid < 0) {
         error_ = std::string("fork: ") + std::strerror(errno);
-        closeAll();
         return;
     }
     if (pid == 0) becomeProgram(plan);
+    adoptChild(pid, options, streams);
+    takeReport(streams.reportRead, exec);
+}
 
+bool ChildProcess::openStreams(const ChildOptions& options, ChildStreams& streams) {
+    if (options.output == ChildOptions::Output::File) {
+        streams.file.reset(
+            open(options.outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+        if (!streams.file) {
+            error_ = "cannot open " + options.outputPath + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    bool ok = makePipe(streams.reportRead, streams.reportWrite);
+    if (ok && options.output == ChildOptions::Output::Capture)
+        ok = makePipe(streams.outRead, streams.outWrite) &&
+             makePipe(streams.errRead, streams.errWrite);
+    if (ok && options.input == ChildOptions::Input::Pipe) {
+        int pair[2];
+        ok = socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0;
+        if (ok) {
+            streams.inParent.reset(pair[0]);
+            streams.inChild.reset(pair[1]);
+        }
+    }
+    if (ok && options.input == ChildOptions::Input::Null) {
+        streams.null.reset(open("/dev/null", O_RDONLY | O_CLOEXEC));
+        ok = static_cast<bool>(streams.null);
+    }
+    if (ok) {
+        wakeFd_.reset(eventfd(0, EFD_CLOEXEC));
+        ok = static_cast<bool>(wakeFd_);
+    }
+    if (!ok) error_ = std::string("cannot set up the child's streams: ") + std::strerror(errno);
+    return ok;
+}
+
+void ChildProcess::adoptChild(pid_t pid, const ChildOptions& options, ChildStreams& streams) {
     pid_ = pid;
     if (options.ownProcessGroup) setpgid(pid, pid);  // both sides, so no race with the kill
-    pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    if (pidFd_ >= 0) fcntl(pidFd_, F_SETFD, FD_CLOEXEC);
+    pidFd_.reset(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+    if (pidFd_) fcntl(pidFd_.get(), F_SETFD, FD_CLOEXEC);
     ownGroup_ = options.ownProcessGroup;
-    for (int* fd : {&outPipe[1], &errPipe[1], &inPair[1], &report[1], &nullFd, &fileFd}) {
-        if (*fd >= 0) close(*fd);
-        *fd = -1;
-    }
-    stdoutFd_ = outPipe[0];
-    stderrFd_ = errPipe[0];
-    stdinFd_ = inPair[0];
-    stdoutOpen_ = stdoutFd_ >= 0;
-    stderrOpen_ = stderrFd_ >= 0;
+    streams.closeChildEnds();
+    stdoutFd_ = std::move(streams.outRead);
+    stderrFd_ = std::move(streams.errRead);
+    stdinFd_ = std::move(streams.inParent);
+    stdoutOpen_ = static_cast<bool>(stdoutFd_);
+    stderrOpen_ = static_cast<bool>(stderrFd_);
     reader_ = std::thread(&ChildProcess::readerLoop, this);
+}
 
-    const std::optional<Report> failure = readReport(report[0]);
-    close(report[0]);
-    if (failure) {
-        error_ = failurePrefix.at(static_cast<std::size_t>(failure->step)) +
-                 std::strerror(failure->error);
-        std::unique_lock lock(mutex_);
-        waitForReaping(lock, kReapTimeout);
-    }
+void ChildProcess::takeReport(FdOwner& report, const ExecPlan& exec) {
+    const std::optional<Report> failure = readReport(report.get());
+    report.reset();
+    if (!failure) return;
+    error_ = exec.failurePrefix.at(static_cast<std::size_t>(failure->step)) +
+             std::strerror(failure->error);
+    std::unique_lock lock(mutex_);
+    waitForReaping(lock, kReapTimeout);
 }
 
 ChildProcess::~ChildProcess() {
@@ -304,13 +357,11 @@ ChildProcess::~ChildProcess() {
             waitForReaping(lock, kReapTimeout);
         }
     }
-    if (wakeFd_ >= 0) {
+    if (wakeFd_) {
         const std::uint64_t one = 1;
-        [[maybe_unused]] ssize_t written = write(wakeFd_, &one, sizeof one);
+        [[maybe_unused]] ssize_t written = write(wakeFd_.get(), &one, sizeof one);
     }
     if (reader_.joinable()) reader_.join();
-    for (int fd : {stdoutFd_, stderrFd_, stdinFd_, wakeFd_, pidFd_})
-        if (fd >= 0) close(fd);
 }
 
 void ChildProcess::waitForReaping(std::unique_lock<std::mutex>& lock,
@@ -329,29 +380,28 @@ void ChildProcess::readerLoop() {
         }
         pollfd fds[4];
         nfds_t count = 0;
-        fds[count++] = {wakeFd_, POLLIN, 0};
-        const int outIndex = stdoutFd_ >= 0 ? static_cast<int>(count) : -1;
-        if (stdoutFd_ >= 0) fds[count++] = {stdoutFd_, POLLIN, 0};
-        const int errIndex = stderrFd_ >= 0 ? static_cast<int>(count) : -1;
-        if (stderrFd_ >= 0) fds[count++] = {stderrFd_, POLLIN, 0};
-        const int pidIndex = !reaped && pidFd_ >= 0 ? static_cast<int>(count) : -1;
-        if (pidIndex >= 0) fds[count++] = {pidFd_, POLLIN, 0};
+        fds[count++] = {wakeFd_.get(), POLLIN, 0};
+        const int outIndex = stdoutFd_ ? static_cast<int>(count) : -1;
+        if (stdoutFd_) fds[count++] = {stdoutFd_.get(), POLLIN, 0};
+        const int errIndex = stderrFd_ ? static_cast<int>(count) : -1;
+        if (stderrFd_) fds[count++] = {stderrFd_.get(), POLLIN, 0};
+        const int pidIndex = !reaped && pidFd_ ? static_cast<int>(count) : -1;
+        if (pidIndex >= 0) fds[count++] = {pidFd_.get(), POLLIN, 0};
         // Without a pidfd the child's end is looked for every 20 ms.
-        const int timeout = !reaped && pidFd_ < 0 ? 20 : -1;
+        const int timeout = !reaped && !pidFd_ ? 20 : -1;
         if (poll(fds, count, timeout) < 0 && errno != EINTR) return;
         if (fds[0].revents) return;
 
-        auto drain = [&](int index, int& fd, std::string ChildProcess::*text,
+        auto drain = [&](int index, FdOwner& fd, std::string ChildProcess::*text,
                          bool ChildProcess::*open) {
             if (index < 0 || !fds[index].revents) return;
-            const ssize_t n = read(fd, buffer, sizeof buffer);
+            const ssize_t n = read(fd.get(), buffer, sizeof buffer);
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
             std::lock_guard lock(mutex_);
             if (n > 0) {
                 (this->*text).append(buffer, static_cast<std::size_t>(n));
             } else {
-                close(fd);
-                fd = -1;
+                fd.reset();
                 this->*open = false;
             }
             changed_.notify_all();
@@ -434,9 +484,9 @@ bool ChildProcess::waitForErrorOutput(std::string_view text,
 }
 
 bool ChildProcess::writeInput(std::string_view text) {
-    if (stdinFd_ < 0) return false;
+    if (!stdinFd_) return false;
     while (!text.empty()) {
-        const ssize_t n = send(stdinFd_, text.data(), text.size(), MSG_NOSIGNAL);
+        const ssize_t n = send(stdinFd_.get(), text.data(), text.size(), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         text.remove_prefix(static_cast<std::size_t>(n));
@@ -444,9 +494,6 @@ bool ChildProcess::writeInput(std::string_view text) {
     return true;
 }
 
-void ChildProcess::closeInput() {
-    if (stdinFd_ >= 0) close(stdinFd_);
-    stdinFd_ = -1;
-}
+void ChildProcess::closeInput() { stdinFd_.reset(); }
 
 }  // namespace process

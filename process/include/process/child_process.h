@@ -12,7 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "fd_owner.h"
+
 namespace process {
+
+struct ChildStreams;
+struct ExecPlan;
 
 struct ChildOptions {
     std::vector<std::string> argv;  // argv[0] is looked up in PATH unless it holds a '/'
@@ -87,7 +92,7 @@ public:
     pid_t pid() const { return pid_; }
     // A pidfd of the child: readable once it has ended (for poll loops);
     // -1 when not started. Owned by this object.
-    int pidFd() const { return pidFd_; }
+    int pidFd() const { return pidFd_.get(); }
 
     // True until the child has been reaped.
     bool running() const;
@@ -120,17 +125,22 @@ public:
     void closeInput();
 
 private:
+    // The steps of a start, in order.
+    bool openStreams(const ChildOptions& options, ChildStreams& streams);
+    void adoptChild(pid_t pid, const ChildOptions& options, ChildStreams& streams);
+    void takeReport(FdOwner& report, const ExecPlan& exec);
+
     void readerLoop();
     // Waits at most `timeout` for the reader to reap the child.
     void waitForReaping(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout);
 
     pid_t pid_ = -1;
     bool ownGroup_ = false;
-    int pidFd_ = -1;
-    int stdoutFd_ = -1;  // read ends, owned by the reader thread once started
-    int stderrFd_ = -1;
-    int stdinFd_ = -1;  // write end (Input::Pipe)
-    int wakeFd_ = -1;   // eventfd that stops the reader
+    FdOwner pidFd_;
+    FdOwner stdoutFd_;  // read ends, the reader thread's once started
+    FdOwner stderrFd_;
+    FdOwner stdinFd_;  // write end (Input::Pipe)
+    FdOwner wakeFd_;   // eventfd that stops the reader
     std::string error_;
     std::thread reader_;
 
