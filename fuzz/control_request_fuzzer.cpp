@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "control_requests.h"
+#include "boardemu/control_requests.h"
 
 namespace {
 

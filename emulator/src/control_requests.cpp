@@ -1,4 +1,4 @@
-#include "control_requests.h"
+#include "boardemu/control_requests.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "answer_shaper.h"
+#include "boardemu/control_requests.h"
 #include "boardemu/device_setup.h"
 #include "boardemu/event_log.h"
 #include "boardemu/record.h"
 #include "connection_socket.h"
-#include "control_requests.h"
 #include "glib_owners.h"
 #include "pty_node.h"
 
