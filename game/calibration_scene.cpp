@@ -155,6 +155,7 @@ void calibrationScene() {
 
     // Only the fire flag counts here; shotEnabled matters in play only.
     if (!readBoard() || !state.reading.firePressed) return;
+    if (step < kPromptStep) state.sound.play(GameSound::Shot);  // the prompt's press is no shot
     if (!pauseUnlessEnded(kStepPause)) return;
     const BoardReading pressed = state.reading;  // the reading that showed the press
     if (step == 0) {

@@ -24,7 +24,8 @@ const char* const kFooter =
     "Settings are read first from $XDG_CONFIG_HOME/gallery/gallery.conf (by default\n"
     "~/.config/gallery/gallery.conf); the command line wins over them. Its group [aim]\n"
     "takes the keys fit, smoothing (true or false), smoothing-min-cutoff and\n"
-    "smoothing-beta. Fitted aims are kept per board in $XDG_STATE_HOME/gallery/aim.ini\n"
+    "smoothing-beta; its group [sound] the keys enabled (true or false) and volume\n"
+    "(0 to 1). Fitted aims are kept per board in $XDG_STATE_HOME/gallery/aim.ini\n"
     "(by default ~/.local/state/gallery/aim.ini).\n";
 
 // A number no smaller than `least` (and above it unless `leastAllowed`).
@@ -92,6 +93,17 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
         ->type_name("BETA")
         ->check(numberFrom(0.0, true));
 
+    bool mute = false;
+    CLI::Option* soundFlag =
+        app.add_flag("--sound", options.soundAsked,
+                     "Play the game's sounds (the default); say so on\nstderr when there is no "
+                     "audio output");
+    app.add_flag("--mute", mute, "No sound")->excludes(soundFlag);
+    app.add_option("--volume", options.soundVolume,
+                   "Loudness of the sounds, 0 (silent) to 1 (full,\nthe default)")
+        ->type_name("VOLUME")
+        ->check(CLI::Range(0.0, 1.0));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -102,5 +114,7 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
         return 2;
     }
     if (options.recalibrate) options.fittedAim = true;
+    if (options.soundAsked) options.sound = true;
+    if (mute) options.sound = false;
     return std::nullopt;
 }

@@ -6,13 +6,17 @@
 #include "one_euro_filter.h"
 
 // What a player may choose. The defaults are the game as it always played:
-// the aim of the fixed seat, centred on the middle target, no smoothing.
+// the aim of the fixed seat, centred on the middle target, no smoothing;
+// sound, which shows nothing, is on.
 struct GameOptions {
     bool fittedAim = false;    // fit the aim to the five calibration shots
     bool recalibrate = false;  // take all five even when a fit is saved
     bool smoothing = false;    // 1-euro filter on yaw and pitch for the crosshair
     double smoothingMinCutoff = kAimSmoothingMinCutoff;  // Hz, the filter's cut-off at rest
     double smoothingBeta = kAimSmoothingBeta;            // Hz per degree per second
+    bool sound = true;         // the game's sounds (--mute, [sound] enabled=false: off)
+    bool soundAsked = false;   // --sound on the command line: say so when there is none
+    double soundVolume = 1.0;  // 0..1, the gain of every sound
 };
 
 // Where the player's files are: the settings under $XDG_CONFIG_HOME

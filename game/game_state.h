@@ -13,6 +13,7 @@
 #include "game_options.h"
 #include "kestova_usb_device.h"
 #include "match_aiming.h"
+#include "sound_board.h"
 #include "sprites.h"
 
 // One frame of the game: draws into the cleared back buffer, may read the
@@ -68,6 +69,7 @@ struct GameState {
     ShellServices shell;    // lent by the shell while its loop runs
     MatchAiming aiming;     // the match's aim, built once, and the shot's point
     FittedAimState fitted;  // with options.fittedAim only
+    SoundBoard sound;       // the game's sounds; silent without an audio output
 };
 
 // The running game's state. Valid only while an ActiveGameState is alive.

@@ -1,7 +1,8 @@
 // The 60-second match: a target at a random place, a crosshair centred where
 // the board points, one shot per press of fire while shots are enabled, a hit
 // counted and printed ("HIT\n") when the shot lands on the target, and the
-// seconds left at the top right. Main thread; a frame blocks for one board
+// seconds left at the top right; a sound for every shot and hit, a tick in
+// each of the last five seconds and one at the end. Main thread; a frame blocks for one board
 // poll, and after a shot until fire is released.
 #include <cstdio>
 
@@ -25,9 +26,11 @@ void placeNewTarget(GameState& state) {
 
 // A hit moves the target from the next frame on; this frame still shows it.
 void fire(GameState& state) {
+    state.sound.play(GameSound::Shot);
     // Judged where the reading of the press points, never where a smoothed
     // crosshair lags behind it (without smoothing the two are one).
     if (isHit(state.aiming.shotX, state.aiming.shotY, state.targetX, state.targetY)) {
+        state.sound.play(GameSound::Hit);  // before the line, which a pipe may hold up
         ++state.hitCount;
         state.needNewTarget = true;
         std::fputs("HIT\n", stdout);
@@ -42,6 +45,7 @@ void playScene() {
 
     // Time up: the results follow from the next frame; this one is still played.
     if (state.matchEndTime - state.gameClock <= 0.0) state.currentScene = resultsScene;
+    state.sound.countDown(state.matchEndTime, state.matchEndTime - state.gameClock);
     if (state.needNewTarget) placeNewTarget(state);
 
     if (readBoard()) {

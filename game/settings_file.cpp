@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr const char* kGroup = "aim";
-
-using KeyReader = std::function<bool(GKeyFile*, const char* key, GameOptions&, GError**)>;
+using KeyReader =
+    std::function<bool(GKeyFile*, const char* group, const char* key, GameOptions&, GError**)>;
 
 KeyReader booleanKey(bool GameOptions::*field) {
-    return [field](GKeyFile* file, const char* key, GameOptions& options, GError** error) {
-        const gboolean value = g_key_file_get_boolean(file, kGroup, key, error);
+    return [field](GKeyFile* file, const char* group, const char* key, GameOptions& options,
+                   GError** error) {
+        const gboolean value = g_key_file_get_boolean(file, group, key, error);
         if (*error != nullptr) return false;
         options.*field = value != FALSE;
         return true;
@@ -26,13 +26,13 @@ KeyReader booleanKey(bool GameOptions::*field) {
 }
 
 KeyReader numberKey(double GameOptions::*field, bool zeroAllowed) {
-    return [field, zeroAllowed](GKeyFile* file, const char* key, GameOptions& options,
-                                GError** error) {
-        const double value = g_key_file_get_double(file, kGroup, key, error);
+    return [field, zeroAllowed](GKeyFile* file, const char* group, const char* key,
+                                GameOptions& options, GError** error) {
+        const double value = g_key_file_get_double(file, group, key, error);
         if (*error != nullptr) return false;
         if (!std::isfinite(value) || value < 0.0 || (value == 0.0 && !zeroAllowed)) {
             g_set_error(error, G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_INVALID_VALUE,
-                        "[aim] %s must be a %s number", key,
+                        "[%s] %s must be a %s number", group, key,
                         zeroAllowed ? "non-negative" : "positive");
             return false;
         }
@@ -41,12 +41,38 @@ KeyReader numberKey(double GameOptions::*field, bool zeroAllowed) {
     };
 }
 
-const std::map<std::string, KeyReader>& keyReaders() {
-    static const std::map<std::string, KeyReader> readers{
-        {"fit", booleanKey(&GameOptions::fittedAim)},
-        {"smoothing", booleanKey(&GameOptions::smoothing)},
-        {"smoothing-min-cutoff", numberKey(&GameOptions::smoothingMinCutoff, false)},
-        {"smoothing-beta", numberKey(&GameOptions::smoothingBeta, true)},
+// A share from 0 to 1.
+KeyReader shareKey(double GameOptions::*field) {
+    return [field](GKeyFile* file, const char* group, const char* key, GameOptions& options,
+                   GError** error) {
+        const double value = g_key_file_get_double(file, group, key, error);
+        if (*error != nullptr) return false;
+        if (!(value >= 0.0 && value <= 1.0)) {
+            g_set_error(error, G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_INVALID_VALUE,
+                        "[%s] %s must be a number from 0 to 1", group, key);
+            return false;
+        }
+        options.*field = value;
+        return true;
+    };
+}
+
+using GroupReaders = std::map<std::string, std::map<std::string, KeyReader>>;
+
+const GroupReaders& groupReaders() {
+    static const GroupReaders readers{
+        {"aim",
+         {
+             {"fit", booleanKey(&GameOptions::fittedAim)},
+             {"smoothing", booleanKey(&GameOptions::smoothing)},
+             {"smoothing-min-cutoff", numberKey(&GameOptions::smoothingMinCutoff, false)},
+             {"smoothing-beta", numberKey(&GameOptions::smoothingBeta, true)},
+         }},
+        {"sound",
+         {
+             {"enabled", booleanKey(&GameOptions::sound)},
+             {"volume", shareKey(&GameOptions::soundVolume)},
+         }},
     };
     return readers;
 }
@@ -68,24 +94,25 @@ bool readSettingsFile(const std::filesystem::path& file, GameOptions& options,
     gsize groupCount = 0;
     StrvOwner groups(g_key_file_get_groups(keys.get(), &groupCount));
     for (gsize g = 0; g < groupCount; ++g) {
-        if (std::string(groups.get()[g]) != kGroup) {
-            problem = std::string("unknown group [") + groups.get()[g] + "]";
+        const char* group = groups.get()[g];
+        const auto readers = groupReaders().find(group);
+        if (readers == groupReaders().end()) {
+            problem = std::string("unknown group [") + group + "]";
             return false;
         }
-    }
-    if (groupCount == 0) return true;
-    gsize keyCount = 0;
-    StrvOwner names(g_key_file_get_keys(keys.get(), kGroup, &keyCount, nullptr));
-    for (gsize k = 0; k < keyCount; ++k) {
-        const char* key = names.get()[k];
-        const auto reader = keyReaders().find(key);
-        if (reader == keyReaders().end()) {
-            problem = std::string("unknown key ") + key + " in [aim]";
-            return false;
-        }
-        if (!reader->second(keys.get(), key, read, error.out())) {
-            problem = error->message;
-            return false;
+        gsize keyCount = 0;
+        StrvOwner names(g_key_file_get_keys(keys.get(), group, &keyCount, nullptr));
+        for (gsize k = 0; k < keyCount; ++k) {
+            const char* key = names.get()[k];
+            const auto reader = readers->second.find(key);
+            if (reader == readers->second.end()) {
+                problem = std::string("unknown key ") + key + " in [" + group + "]";
+                return false;
+            }
+            if (!reader->second(keys.get(), group, key, read, error.out())) {
+                problem = error->message;
+                return false;
+            }
         }
     }
     options = read;

@@ -13,6 +13,10 @@
 //   smoothing-min-cutoff=1.0
 //   smoothing-beta=0.1
 //
+//   [sound]
+//   enabled=true
+//   volume=0.8
+//
 // Every key is optional. A missing file is no settings: true, nothing
 // changed. A file that cannot be read, is not a key file, or holds another
 // group or key or a bad value changes nothing and answers false with

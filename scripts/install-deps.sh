@@ -11,12 +11,14 @@ packages=(
   libevdev-dev  # boardpointer: the uinput device, through libevdev
   libcli11-dev libglib2.0-dev
   liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
+  liballegro-audio5-dev liballegro-acodec5-dev
   fonts-wine
   libumockdev-dev libumockdev0 umockdev
   libgtest-dev libbenchmark-dev
   xvfb x11-apps xdotool imagemagick libx11-dev libxtst-dev libpng-dev
   clang libclang-rt-14-dev clang-tidy clang-format
   x11-utils procps
+  pulseaudio pulseaudio-utils  # the sound tests: a private server with a null sink, parec
   libgl1-mesa-dri  # Mesa's software GL driver, which sanitizer builds keep loaded
   nlohmann-json3-dev libxml2-utils  # boardcheck: JSON summary; its tests: xmllint for the plot
   scdoc

@@ -1,4 +1,5 @@
-// Writes the game's pictures, "crosshair_red.png" and "target.png", into the
+// Writes the game's pictures, "crosshair_red.png" and "target.png", and its
+// sounds, "shot.wav", "hit.wav", "tick.wav" and "end.wav", into the
 // directory named by the only argument; with `--icon SIZE FILE`, the desktop
 // icon, SIZE x SIZE pixels (16 to 1024), into FILE instead. Runs without a
 // display: everything is drawn on memory bitmaps. The files are
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include <allegro5/allegro.h>
@@ -15,6 +17,7 @@
 
 #include "memory_bitmap.h"
 #include "pixel_filters.h"
+#include "sound_waves.h"
 #include "sprite_pictures.h"
 
 namespace {
@@ -30,6 +33,23 @@ bool savePicture(BitmapOwner picture, const std::string& path) {
         return false;
     }
     return true;
+}
+
+bool saveSounds(const std::string& directory) {
+    bool saved = true;
+    for (const SynthesisedSound& sound : gameSounds()) {
+        const std::string path = directory + "/" + sound.fileName;
+        const std::vector<std::uint8_t> bytes = waveFile(sound.samples, kSoundSampleRate);
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        if (!file) {
+            std::fprintf(stderr, "gallery_asset_generator: cannot write %s\n", path.c_str());
+            saved = false;
+        }
+    }
+    return saved;
 }
 
 // The icon's size from its argument, or 0 when it is not a whole number
@@ -62,5 +82,6 @@ int main(int argc, char** argv) {
                                             directory + "/crosshair_red.png");
     const bool targetSaved =
         savePicture(drawTargetPicture(kTargetSize, kSupersample), directory + "/target.png");
-    return crosshairSaved && targetSaved ? 0 : 1;
+    const bool soundsSaved = saveSounds(directory);
+    return crosshairSaved && targetSaved && soundsSaved ? 0 : 1;
 }

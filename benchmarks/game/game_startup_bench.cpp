@@ -2,7 +2,10 @@
 //  - from starting the program to its first frame on the screen, beside a
 //    bare Allegro program that opens the same display and draws one frame;
 //  - from Escape to the end of the process after a while of calibrating,
-//    when every frame takes at least 200 ms and timer ticks pile up.
+//    when every frame takes at least 200 ms and timer ticks pile up;
+//  - from Escape, pressed just after a calibration shot, to the end of the
+//    process, with the shot's sound playing on a private sound server and
+//    without any sound server.
 // Prints figures; asserts nothing about them.
 //
 // Usage: game_startup_bench [--runs N] [--calibrate-seconds S]
@@ -13,6 +16,7 @@
 
 #include "bench_figures.h"
 #include "game_run.h"
+#include "heard_sounds.h"
 #include "player.h"
 #include "support/image_queries.h"
 
@@ -39,6 +43,20 @@ std::optional<double> escapeToExit(int calibrateSeconds) {
     GameRun run;
     if (!run.started() || !run.waitForScreen(isFirstCalibrationScreen)) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::seconds(calibrateSeconds));
+    const auto pressed = std::chrono::steady_clock::now();
+    if (!run.pressEscape()) return std::nullopt;
+    if (!run.waitForExit(120s)) return std::nullopt;
+    return secondsBetween(pressed, std::chrono::steady_clock::now());
+}
+
+// Escape just after a calibration shot, its sound playing when `listener`
+// is given, to the end of the process.
+std::optional<double> escapeAfterAShot(const GameListener* listener) {
+    GameRunOptions options;
+    if (listener != nullptr) options.environment = listener->server.clientEnvironment();
+    GameRun run(options);
+    if (!run.started() || !run.waitForScreen(isFirstCalibrationScreen)) return std::nullopt;
+    if (!pressFire(run, kCentreReading)) return std::nullopt;
     const auto pressed = std::chrono::steady_clock::now();
     if (!run.pressEscape()) return std::nullopt;
     if (!run.waitForExit(120s)) return std::nullopt;
@@ -84,5 +102,25 @@ int main(int argc, char** argv) {
     std::printf(
         "  goal: about one frame after the key (a calibration frame lasts at least 200 ms),\n"
         "  not the minutes that the queued timer ticks would take one frame each\n");
+
+    GameListener listener;
+    if (!listener.ready()) {
+        std::printf("Escape after a shot: not measured (%s)\n", listener.problem().c_str());
+        return 1;
+    }
+    std::vector<double> withSound, withoutSound;
+    for (std::size_t run = 0; run < runs; ++run) {
+        if (const auto seconds = escapeAfterAShot(&listener)) withSound.push_back(*seconds);
+        if (const auto seconds = escapeAfterAShot(nullptr)) withoutSound.push_back(*seconds);
+    }
+    if (withSound.empty() || withoutSound.empty()) {
+        std::printf("Escape after a shot: not measured\n");
+        return 1;
+    }
+    std::printf("Escape to exit just after a shot, its sound playing: %s\n",
+                millisecondsText(spreadOf(withSound), withSound.size()).c_str());
+    std::printf("Escape to exit just after a shot, no sound server:   %s\n",
+                millisecondsText(spreadOf(withoutSound), withoutSound.size()).c_str());
+    std::printf("  goal: the same; stopping the sound adds no wait of its own\n");
     return 0;
 }

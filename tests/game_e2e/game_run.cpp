@@ -61,6 +61,8 @@ GameRun::GameRun(const GameRunOptions& options) {
         home = ownHome_.get();
     }
     game.environment = home->environment();
+    game.environment.insert(game.environment.end(), options.environment.begin(),
+                            options.environment.end());
     game.environment.push_back("DISPLAY=" + xvfb_->display());
     game.workingDirectory =
         (options.workingDirectory.empty() ? gameAssetDir() : options.workingDirectory).string();

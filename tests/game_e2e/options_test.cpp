@@ -29,7 +29,8 @@ TEST_F(OptionsTest, HelpListsEveryOptionAndTheSettingsFile) {
     EXPECT_EQ(status->shellStatus(), 0);
     for (const char* listed :
          {"--help", "--fit-aim", "--no-fit-aim", "--recalibrate", "--smooth", "--no-smooth",
-          "--smooth-min-cutoff", "--smooth-beta", "gallery/gallery.conf", "gallery/aim.ini"}) {
+          "--smooth-min-cutoff", "--smooth-beta", "--sound", "--mute", "--volume",
+          "gallery/gallery.conf", "gallery/aim.ini", "[sound]"}) {
         EXPECT_NE(run.output().find(listed), std::string::npos) << listed << " is not in:\n"
                                                                 << run.output();
     }
@@ -57,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, BadCommandLineTest,
                                          std::vector<std::string>{"--smooth-beta", "fast"},
                                          std::vector<std::string>{"--smooth-min-cutoff", "0"},
                                          std::vector<std::string>{"--smooth-beta"},
-                                         std::vector<std::string>{"--fit-aim=maybe"}));
+                                         std::vector<std::string>{"--fit-aim=maybe"},
+                                         std::vector<std::string>{"--volume", "1.5"},
+                                         std::vector<std::string>{"--volume", "loud"},
+                                         std::vector<std::string>{"--mute", "--sound"}));
 
 // After the five calibration shots: the fitted aim's preview, or (without
 // it) the start prompt at once.

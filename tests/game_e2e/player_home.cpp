@@ -27,5 +27,7 @@ bool PlayerHome::write(const std::filesystem::path& file, const std::string& tex
 
 std::vector<std::string> PlayerHome::environment() const {
     return {"HOME=" + root_.string(), "XDG_CONFIG_HOME=" + (root_ / "config").string(),
-            "XDG_STATE_HOME=" + (root_ / "state").string()};
+            "XDG_STATE_HOME=" + (root_ / "state").string(),
+            // No sound server: a test that listens passes its own.
+            "PULSE_SERVER=unix:" + (root_ / "no-sound-server").string()};
 }

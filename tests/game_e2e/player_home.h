@@ -24,7 +24,8 @@ public:
     std::filesystem::path savedAimsFile() const { return root_ / "state" / "gallery" / "aim.ini"; }
     // Writes `text` into `file`, making its folders.
     static bool write(const std::filesystem::path& file, const std::string& text);
-    // The environment changes that point the game here.
+    // The environment changes that point the game here; they also leave it
+    // without an audio output.
     std::vector<std::string> environment() const;
 
 private:
