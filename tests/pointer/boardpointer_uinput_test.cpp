@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -101,9 +102,10 @@ protected:
         std::system(("rm -rf " + state_).c_str());
     }
 
-    process::ChildProcess& start(std::vector<std::string> extra = {}) {
+    process::ChildProcess& start(std::vector<std::string> extra = {},
+                                 const char* backend = "uinput") {
         process::ChildOptions options;
-        options.argv = {BOARDPOINTER_PATH, "--backend", "uinput"};
+        options.argv = {BOARDPOINTER_PATH, "--backend", backend};
         options.argv.insert(options.argv.end(), extra.begin(), extra.end());
         options.environment = {"XDG_STATE_HOME=" + state_};
         programs_.push_back(testbed_.spawn(options));
@@ -242,8 +244,8 @@ TEST_F(BoardpointerUinput, PointsAndShootsSendingOnlyChangesOneReportPerRecord) 
     calibrate();
     const int last = kExtent - 1;
     const std::vector<std::pair<int, int>> points = {
-        {0, 0},        {last / 2, 0},        {last, 0},    {0, last / 2}, {last / 2, last / 2},
-        {last, last / 2}, {0, last},        {last / 3, last}, {last, last}};
+        {0, 0},           {last / 2, 0}, {last, 0},        {0, last / 2}, {last / 2, last / 2},
+        {last, last / 2}, {0, last},     {last / 3, last}, {last, last}};
     for (const auto& [x, y] : points) {
         aimAt(x, y);
         EXPECT_TRUE(waitForPositionNear(x, y))
@@ -346,6 +348,37 @@ TEST_F(BoardpointerUinput, AnUnplugReleasesTheHeldButtonAndTheSameDeviceGoesOn) 
     aimAt(last / 5, last / 5);
     EXPECT_TRUE(waitForPositionNear(last / 5, last / 5));
     EXPECT_EQ(uinput_->devices().size(), 1u);
+}
+
+TEST_F(BoardpointerUinput, AutoTakesUinputWhereItOpens) {
+    unsetenv("DISPLAY");
+    start({}, "auto");
+    EXPECT_TRUE(uinput_->waitUntil(
+        [](const std::vector<UinputDevice>& d) { return !d.empty() && d[0].created; }, 10s))
+        << program().standardOutput() << program().standardError();
+}
+
+// Without the emulated node the program finds no /dev/uinput (these machines
+// have none) and, without a display, says what is missing.
+TEST(BoardpointerWithoutUinput, SaysWhatIsMissingInOneLine) {
+    boardemu::UsbTestbed testbed;
+    ASSERT_NE(testbed.addBoard(), boardemu::kNoDevice) << testbed.error();
+    if (access("/dev/uinput", W_OK) == 0) GTEST_SKIP() << "this machine has a /dev/uinput";
+    unsetenv("DISPLAY");
+    process::ChildOptions options;
+    options.argv = {BOARDPOINTER_PATH, "--backend", "auto"};
+    const auto program = testbed.spawn(options);
+    ASSERT_TRUE(program->started()) << program->error();
+    const auto status = program->waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 1);
+    const std::string err = program->standardError();
+    EXPECT_EQ(
+        err.rfind("boardpointer: no way to move the pointer: uinput: cannot open /dev/uinput: ", 0),
+        0u)
+        << err;
+    EXPECT_NE(err.find("; xtest: DISPLAY is not set\n"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 }  // namespace
