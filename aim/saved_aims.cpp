@@ -1,15 +1,21 @@
 #include "saved_aims.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include "fd_owner.h"
 #include "glib_owners.h"
+#include "player_key_file.h"
 
 namespace {
 
@@ -37,7 +43,7 @@ bool readNumber(GKeyFile* keys, const std::string& group, const char* key, doubl
                 std::string& problem) {
     GErrorOwner error;
     value = g_key_file_get_double(keys, group.c_str(), key, error.out());
-    if (error) return problem = error->message, false;
+    if (error) return problem = withShortQuotes(error->message), false;
     if (!std::isfinite(value)) return problem = std::string(key) + " is not a number", false;
     return true;
 }
@@ -52,7 +58,7 @@ bool readAxis(GKeyFile* keys, const std::string& group, const AxisKeys& names, T
     if (axis.pixelsPerTangent <= 0.0 || axis.pixelsPerTangent > kLargestScale ||
         std::abs(axis.footAngle) > kLargestFootAngle ||
         std::abs(axis.footPixel) > kLargestFootPixel) {
-        problem = "[" + group + "] holds no possible aim";
+        problem = "[" + printableExcerpt(group) + "] holds no possible aim";
         return false;
     }
     return true;
@@ -69,14 +75,12 @@ void writeAxis(GKeyFile* keys, const std::string& group, const AxisKeys& names,
 // cannot be read or is not one. A missing file gives an empty one.
 KeyFileOwner readFile(const std::filesystem::path& file, std::string& problem) {
     KeyFileOwner keys(g_key_file_new());
-    std::error_code ignored;
-    if (!std::filesystem::exists(file, ignored)) return keys;
-    GErrorOwner error;
-    if (!g_key_file_load_from_file(keys.get(), file.c_str(), G_KEY_FILE_KEEP_COMMENTS,
-                                   error.out())) {
-        problem = error->message;
-        return nullptr;
+    switch (loadPlayerKeyFile(file, keys.get(), G_KEY_FILE_KEEP_COMMENTS, problem)) {
+        case KeyFileRead::Missing: return keys;
+        case KeyFileRead::Refused: return nullptr;
+        case KeyFileRead::Loaded: break;
     }
+    GErrorOwner error;
     const int format = g_key_file_get_integer(keys.get(), kHeader, "format", error.out());
     if (error) {
         problem = "not a saved aim of gallery";
@@ -106,6 +110,35 @@ void dropUnsoundBoards(GKeyFile* keys) {
     }
 }
 
+// Where a save lands: `file`, or the file its link (or chain of links) names,
+// so that the link stays and what it points at changes.
+std::filesystem::path throughLinks(std::filesystem::path file) {
+    std::error_code error;
+    for (int hop = 0; hop < 40 && std::filesystem::is_symlink(file, error); ++hop) {
+        const std::filesystem::path target = std::filesystem::read_symlink(file, error);
+        if (error) break;
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return file;
+}
+
+// An exclusive lock on a folder, held from the reading of the file to its
+// rename, so that two games saving at once each keep the other's boards.
+// The folder and not the file: the rename replaces the file. A folder that
+// cannot be locked is saved to unlocked, as before.
+class FolderLock {
+public:
+    explicit FolderLock(const std::filesystem::path& folder)
+        : folder_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (!folder_) return;
+        while (flock(folder_.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    FdOwner folder_;  // closing it lets the lock go
+};
+
 }  // namespace
 
 SavedAims::SavedAims(std::filesystem::path file) : file_(std::move(file)) {}
@@ -125,7 +158,7 @@ std::optional<AimFit> SavedAims::load(const std::string& board) {
         if (!last) return std::nullopt;
         group = boardGroup(last.get());
         if (!g_key_file_has_group(keys.get(), group.c_str())) {
-            problem = std::string("the last board ") + last.get() + " has no aim";
+            problem = "the last board " + printableExcerpt(last.get()) + " has no aim";
             return complain();
         }
     }
@@ -138,8 +171,20 @@ std::optional<AimFit> SavedAims::load(const std::string& board) {
 }
 
 bool SavedAims::save(const std::string& board, const AimFit& fit, std::optional<AimCentre> centre) {
+    const auto complain = [&](const std::string& why) {
+        std::printf("Cannot save the aim to %s: %s\n", file_.c_str(), why.c_str());
+        return false;
+    };
+    const std::filesystem::path target = throughLinks(file_);
+    if (g_mkdir_with_parents(target.parent_path().c_str(), 0700) != 0)
+        return complain(std::strerror(errno));
+    const FolderLock lock(target.parent_path());
+    struct stat status {};
+    if (lstat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return complain("not a regular file");
+
     std::string problem;
-    KeyFileOwner keys = readFile(file_, problem);
+    KeyFileOwner keys = readFile(target, problem);
     if (keys) {
         dropUnsoundBoards(keys.get());
     } else {
@@ -158,17 +203,11 @@ bool SavedAims::save(const std::string& board, const AimFit& fit, std::optional<
         g_key_file_remove_key(keys.get(), group.c_str(), kCentrePitchKey, nullptr);
     }
 
-    const auto complain = [&](const std::string& why) {
-        std::printf("Cannot save the aim to %s: %s\n", file_.c_str(), why.c_str());
-        return false;
-    };
-    if (g_mkdir_with_parents(file_.parent_path().c_str(), 0700) != 0)
-        return complain(std::strerror(errno));
     gsize length = 0;
     GCharOwner text(g_key_file_to_data(keys.get(), &length, nullptr));
     GErrorOwner error;
     // A temporary file beside it, flushed, then renamed over the old one.
-    if (!g_file_set_contents_full(file_.c_str(), text.get(), static_cast<gssize>(length),
+    if (!g_file_set_contents_full(target.c_str(), text.get(), static_cast<gssize>(length),
                                   static_cast<GFileSetContentsFlags>(
                                       G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE),
                                   0600, error.out())) {

@@ -4,11 +4,11 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <system_error>
 
 #include <glib.h>
 
 #include "glib_owners.h"
+#include "player_key_file.h"
 
 namespace {
 
@@ -81,15 +81,13 @@ const GroupReaders& groupReaders() {
 
 bool readSettingsFile(const std::filesystem::path& file, GameOptions& options,
                       std::string& problem) {
-    std::error_code ignored;
-    if (!std::filesystem::exists(file, ignored)) return true;
-
     KeyFileOwner keys(g_key_file_new());
-    GErrorOwner error;
-    if (!g_key_file_load_from_file(keys.get(), file.c_str(), G_KEY_FILE_NONE, error.out())) {
-        problem = error->message;
-        return false;
+    switch (loadPlayerKeyFile(file, keys.get(), G_KEY_FILE_NONE, problem)) {
+        case KeyFileRead::Missing: return true;
+        case KeyFileRead::Refused: return false;
+        case KeyFileRead::Loaded: break;
     }
+    GErrorOwner error;
     GameOptions read = options;
     gsize groupCount = 0;
     StrvOwner groups(g_key_file_get_groups(keys.get(), &groupCount));
@@ -97,7 +95,7 @@ bool readSettingsFile(const std::filesystem::path& file, GameOptions& options,
         const char* group = groups.get()[g];
         const auto readers = groupReaders().find(group);
         if (readers == groupReaders().end()) {
-            problem = std::string("unknown group [") + group + "]";
+            problem = "unknown group [" + printableExcerpt(group) + "]";
             return false;
         }
         gsize keyCount = 0;
@@ -106,11 +104,11 @@ bool readSettingsFile(const std::filesystem::path& file, GameOptions& options,
             const char* key = names.get()[k];
             const auto reader = readers->second.find(key);
             if (reader == readers->second.end()) {
-                problem = std::string("unknown key ") + key + " in [" + group + "]";
+                problem = "unknown key " + printableExcerpt(key) + " in [" + group + "]";
                 return false;
             }
             if (!reader->second(keys.get(), group, key, read, error.out())) {
-                problem = error->message;
+                problem = withShortQuotes(error->message);
                 return false;
             }
         }

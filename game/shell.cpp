@@ -87,7 +87,11 @@ void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameScreen& screen, GameState& sta
 void prepareFittedAim(GameState& state, const UserFiles& files) {
     FittedAimState& fitted = state.fitted;
     fitted.board = state.board->location();
-    if (!files.savedAims.empty()) fitted.saved.emplace(files.savedAims);
+    if (files.savedAims.empty()) {
+        std::puts("The fitted aim will not be kept: neither XDG_STATE_HOME nor HOME is set");
+    } else {
+        fitted.saved.emplace(files.savedAims);
+    }
     if (fitted.saved && !state.options.recalibrate) fitted.fit = fitted.saved->load(fitted.board);
     fitted.takeAllFive = !fitted.fit;
 }

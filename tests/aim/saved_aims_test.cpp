@@ -1,15 +1,19 @@
 // The saved aims on disk: a fit comes back as it was saved, per board, with
 // the one saved last standing in for a board not seen before; saving keeps
 // the other boards and leaves no temporary file behind; a file that is not
-// sound is refused with one line and then replaced whole.
+// sound is refused with one line and then replaced whole; two games saving
+// at once keep both boards; a link is written through, a FIFO left alone.
 #include "saved_aims.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +114,73 @@ TEST_F(SavedAimsTest, AFileThatIsNotSoundIsRefusedInOneLineThenReplaced) {
     expectSameFit(SavedAims(file()).load("1-3"), someFit(1500.0));
     // The refused fit is gone: the one saved last stands in for its board.
     expectSameFit(SavedAims(file()).load("1-1"), someFit(1500.0));
+}
+
+// Two games on two boards share the file; each save reads the file, adds
+// its board and renames the new file over it. Unlocked, a save that reads
+// before the other's rename and renames after it drops the other's board.
+TEST_F(SavedAimsTest, TwoGamesSavingAtOnceKeepEachOthersBoards) {
+    constexpr int kSaves = 25;
+    const auto saveMany = [this](const std::string& name) {
+        SavedAims saved(file());
+        for (int i = 0; i < kSaves; ++i)
+            EXPECT_TRUE(saved.save(name + "." + std::to_string(i), someFit(1000.0 + i)));
+    };
+    {
+        std::jthread first(saveMany, "1-1");
+        std::jthread second(saveMany, "2-1");
+    }
+    SavedAims saved(file());
+    testing::internal::CaptureStdout();
+    for (const char* name : {"1-1", "2-1"}) {
+        for (int i = 0; i < kSaves; ++i) {
+            const std::string board = std::string(name) + "." + std::to_string(i);
+            std::ifstream in(file());
+            const std::string text(std::istreambuf_iterator<char>(in), {});
+            EXPECT_NE(text.find("[board " + board + "]"), std::string::npos) << board << " lost";
+            expectSameFit(saved.load(board), someFit(1000.0 + i));
+        }
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// A player who keeps the file elsewhere and links to it: the link stays and
+// what it points at gets the fit, also when it does not exist yet.
+TEST_F(SavedAimsTest, ALinkedFileIsWrittenThroughTheLink) {
+    std::filesystem::create_directories(file().parent_path());
+    std::filesystem::create_directories(dir_ / "dotfiles");
+    for (const bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "an existing file" : "a file not there yet");
+        const std::filesystem::path target = dir_ / "dotfiles" / "aim.ini";
+        std::filesystem::remove(target);
+        std::filesystem::remove(file());
+        if (targetExists) {
+            ASSERT_TRUE(SavedAims(target).save("1-9", someFit(3000.0)));
+        }
+        std::filesystem::create_symlink("../dotfiles/aim.ini", file());
+
+        ASSERT_TRUE(SavedAims(file()).save("1-1", someFit(1500.0)));
+        EXPECT_TRUE(std::filesystem::is_symlink(file()));
+        expectSameFit(SavedAims(target).load("1-1"), someFit(1500.0));
+        if (targetExists) {
+            expectSameFit(SavedAims(target).load("1-9"), someFit(3000.0));
+        }
+        expectSameFit(SavedAims(file()).load("1-1"), someFit(1500.0));
+    }
+}
+
+// A FIFO in the file's place is neither waited on nor replaced.
+TEST_F(SavedAimsTest, AFileThatIsNoRegularFileIsNeitherReadNorReplaced) {
+    std::filesystem::create_directories(file().parent_path());
+    ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+    SavedAims saved(file());
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(saved.load("1-1"));
+    EXPECT_FALSE(saved.save("1-1", someFit(1500.0)));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Ignoring the saved aim in " + file().string() + ": not a regular file\n" +
+                  "Cannot save the aim to " + file().string() + ": not a regular file\n");
+    EXPECT_EQ(std::filesystem::status(file()).type(), std::filesystem::file_type::fifo);
 }
 
 }  // namespace

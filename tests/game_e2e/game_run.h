@@ -27,8 +27,8 @@ struct GameRunOptions {
     // The player's settings and saved aims; none: a fresh, empty home of the
     // run's own. Borrowed; must outlive the run.
     const PlayerHome* home = nullptr;
-    // More changes to the game's environment ("NAME=VALUE"), after the
-    // home's, e.g. a sound server to play on.
+    // More changes to the game's environment, after the home's: "NAME=VALUE"
+    // (e.g. a sound server to play on), or a bare "NAME" to remove it.
     std::vector<std::string> environment;
     // The board's place on the bus (see boardemu::DeviceSetup).
     std::vector<std::uint8_t> boardPortPath{1};

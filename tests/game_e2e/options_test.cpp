@@ -1,7 +1,14 @@
 // The game's options and settings file as a player meets them: --help lists
 // every option, a bad command line gets one line and status 2, the settings
 // file turns the fitted aim on and the command line wins over it, and a bad
-// settings file is named in one line and ignored.
+// settings file is named in one short printable line and ignored; one that
+// is no regular file is never waited for.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -137,6 +144,92 @@ TEST_F(OptionsTest, ABadSettingsFileIsNamedInOneLineAndIgnored) {
         const std::string line = "Ignoring " + home.settingsFile().string() + ": ";
         EXPECT_EQ(run.output().rfind(line, 0), 0u) << run.output();
         EXPECT_EQ(lineCount(run.output()), 1u) << run.output();
+    }
+}
+
+// What the game prints of a settings file it will not use: its name and a
+// short reason, on one line of printable text, however the file looks.
+void expectOneShortPrintableLine(const std::string& line, const std::string& start) {
+    EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+    EXPECT_LE(line.size(), start.size() + 200) << line;
+    // Printable ASCII, but for the quotes GLib puts around what it cites.
+    std::string unquoted = line;
+    for (const std::string quote : {"\xe2\x80\x9c", "\xe2\x80\x9d"})
+        for (std::size_t at; (at = unquoted.find(quote)) != std::string::npos;)
+            unquoted.replace(at, quote.size(), "\"");
+    for (char c : unquoted)
+        EXPECT_TRUE(c >= 0x20 && c < 0x7f)
+            << "byte " << int(static_cast<unsigned char>(c)) << " in " << line;
+}
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Settings are read even for --help: a FIFO there (or behind a link) must not
+// make the game wait for a writer that never comes.
+TEST_F(OptionsTest, ASettingsFileThatIsNoRegularFileIsNamedAndNotWaitedFor) {
+    const struct {
+        const char* what;
+        std::function<bool(const std::filesystem::path&)> make;
+    } cases[] = {
+        {"a FIFO", [](const auto& file) { return mkfifo(file.c_str(), 0600) == 0; }},
+        {"a link to a FIFO",
+         [](const auto& file) {
+             const std::filesystem::path fifo = file.parent_path() / "pipe";
+             return mkfifo(fifo.c_str(), 0600) == 0 && symlink("pipe", file.c_str()) == 0;
+         }},
+        {"a folder", [](const auto& file) { return std::filesystem::create_directory(file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerHome home;
+        std::filesystem::create_directories(home.settingsFile().parent_path());
+        ASSERT_TRUE(c.make(home.settingsFile()));
+        GameRunOptions options;
+        options.home = &home;
+        options.arguments = {"--help"};
+        GameRun& run = startGame(options);
+        ASSERT_TRUE(run.started()) << run.problem();
+        const std::optional<process::ExitStatus> status = run.waitForExit(10s);
+        ASSERT_TRUE(status) << "--help did not return";
+        EXPECT_EQ(status->shellStatus(), 0);
+        EXPECT_EQ(firstLine(run.output()),
+                  "Ignoring " + home.settingsFile().string() + ": not a regular file");
+    }
+}
+
+TEST_F(OptionsTest, AnUnreadableLookingSettingsFileGetsAShortPrintableLine) {
+    std::mt19937 random(20);
+    const auto noise = [&](std::size_t bytes) {
+        std::string text(bytes, '\0');
+        for (char& c : text) c = static_cast<char>(random());
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        const char* named;  // in the reason
+    } cases[] = {
+        {"five megabytes of noise", noise(5 << 20), "longer than 64 KiB"},
+        {"a kilobyte of noise", noise(1024), ""},
+        {"a long line", "[aim]\n" + std::string(20000, 'x') + "\n", ""},
+        {"a long group name", "[" + std::string(20000, 'g') + "]\n", "unknown group"},
+        {"a group name of control bytes", "[\x1b[2J\x07]\nfit=true\n", "group name"},
+        {"a UTF-8 byte-order mark", "\xef\xbb\xbf[aim]\nfit=true\n", "UTF-8 byte-order mark"},
+        {"UTF-16", std::string("\xff\xfe[\0a\0i\0m\0]\0", 12), "UTF-16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerHome home;
+        ASSERT_TRUE(PlayerHome::write(home.settingsFile(), c.text));
+        GameRunOptions options;
+        options.home = &home;
+        options.arguments = {"--help"};
+        GameRun& run = startGame(options);
+        ASSERT_TRUE(run.started()) << run.problem();
+        ASSERT_TRUE(run.waitForExit(10s));
+        const std::string line = firstLine(run.output());
+        expectOneShortPrintableLine(line, "Ignoring " + home.settingsFile().string() + ": ");
+        EXPECT_NE(line.find(c.named), std::string::npos) << line;
     }
 }
 

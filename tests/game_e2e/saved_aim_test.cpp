@@ -1,8 +1,13 @@
 // The fitted aim kept between runs: a fit made once makes the next run ask
 // only for the centre, also for the same board in another port; a saved
 // file that is damaged or not the game's is named in one line and a full
-// calibration follows; --recalibrate takes all five anyway.
+// calibration follows; --recalibrate takes all five anyway. One that is no
+// regular file is never waited on, and without a home the game says that
+// the fit will not be kept.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -194,6 +199,50 @@ TEST_F(SavedAimTest, AFitThatCannotBeSavedIsNamedAndStillUsed) {
     ASSERT_TRUE(pressAndReleaseFire(run, aim({640, 360})));
     ASSERT_TRUE(run.waitForScreen(isMatchScreen));
     expectTrueAim(run, aim);
+}
+
+// A FIFO as the file of saved aims: named, not waited on, and left as it is;
+// the fit made is used all the same.
+TEST_F(SavedAimTest, AFileOfSavedAimsThatIsNoRegularFileIsNamedAndNotWaitedFor) {
+    PlayerHome home;
+    std::filesystem::create_directories(home.savedAimsFile().parent_path());
+    ASSERT_EQ(mkfifo(home.savedAimsFile().c_str(), 0600), 0);
+    GameRunOptions options;
+    options.arguments = {"--fit-aim"};
+    options.home = &home;
+    GameRun& run = startGame(options);
+    ASSERT_TRUE(run.started()) << run.problem();
+    ASSERT_TRUE(run.waitForScreen(isFirstCalibrationScreen)) << run.output();
+    const PlayerAim aim = wideScreenAim(kCentreReading);
+    ASSERT_TRUE(fitAll(run, aim)) << run.output();
+    const std::string file = home.savedAimsFile().string();
+    EXPECT_EQ(run.output(), "Ignoring the saved aim in " + file + ": not a regular file\n" +
+                                "Cannot save the aim to " + file + ": not a regular file\n");
+    EXPECT_EQ(std::filesystem::status(home.savedAimsFile()).type(),
+              std::filesystem::file_type::fifo);
+    ASSERT_TRUE(pressAndReleaseFire(run, aim({640, 360})));
+    ASSERT_TRUE(run.waitForScreen(isMatchScreen));
+    expectTrueAim(run, aim);
+}
+
+// Without a home there is nowhere to keep the fit: said once, at the start,
+// and the fit made is used all the same.
+TEST_F(SavedAimTest, WithoutAHomeTheGameSaysOnceThatTheFitWillNotBeKept) {
+    GameRunOptions options;
+    options.arguments = {"--fit-aim"};
+    options.environment = {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"};
+    GameRun& run = startGame(options);
+    ASSERT_TRUE(run.started()) << run.problem();
+    ASSERT_TRUE(run.waitForScreen(isFirstCalibrationScreen)) << run.output();
+    const std::string said =
+        "The fitted aim will not be kept: neither XDG_STATE_HOME nor HOME is set\n";
+    EXPECT_EQ(run.output(), said);
+    const PlayerAim aim = wideScreenAim(kCentreReading);
+    ASSERT_TRUE(fitAll(run, aim)) << run.output();
+    ASSERT_TRUE(pressAndReleaseFire(run, aim({640, 360})));
+    ASSERT_TRUE(run.waitForScreen(isMatchScreen));
+    expectTrueAim(run, aim);
+    EXPECT_EQ(run.output(), said);
 }
 
 }  // namespace
