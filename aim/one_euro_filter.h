@@ -37,6 +37,7 @@ private:
 
 // The aim's smoothing as every program that smooths the board starts it:
 // min cut-off in Hz, beta in Hz per degree per second (yaw and pitch in
-// degrees).
-inline constexpr double kAimSmoothingMinCutoff = 1.0;
-inline constexpr double kAimSmoothingBeta = 0.1;
+// degrees), the speed estimate's cut-off in Hz.
+inline constexpr double kAimSmoothingMinCutoff = 0.2;
+inline constexpr double kAimSmoothingBeta = 1.25;
+inline constexpr double kAimSmoothingSpeedCutoff = 1.5;

@@ -84,12 +84,12 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
                  "judged by the reading when fire went down")
         ->default_str("");
     app.add_option("--smooth-min-cutoff", options.smoothingMinCutoff,
-                   "Smoothing cut-off at rest in Hz; lower is steadier\n(default 1.0)")
+                   "Smoothing cut-off at rest in Hz; lower is steadier\n(default 0.2)")
         ->type_name("HZ")
         ->check(numberFrom(0.0, false));
     app.add_option("--smooth-beta", options.smoothingBeta,
                    "Rise of the cut-off with speed, in Hz per degree\nper second; higher lags less "
-                   "(default 0.1)")
+                   "(default 1.25)")
         ->type_name("BETA")
         ->check(numberFrom(0.0, true));
 

@@ -10,8 +10,8 @@
 //   [aim]
 //   fit=true
 //   smoothing=true
-//   smoothing-min-cutoff=1.0
-//   smoothing-beta=0.1
+//   smoothing-min-cutoff=0.2
+//   smoothing-beta=1.25
 //
 //   [sound]
 //   enabled=true

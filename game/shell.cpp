@@ -112,8 +112,10 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     if (options.fittedAim) prepareFittedAim(state, files);
     if (options.smoothing) {
         state.aiming.smoothing.emplace(
-            AngleSmoothing{OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta),
-                           OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta)});
+            AngleSmoothing{OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta,
+                                         kAimSmoothingSpeedCutoff),
+                           OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta,
+                                         kAimSmoothingSpeedCutoff)});
     }
 
     if (!al_init()) return fail("Cannot initialize Allegro5.\n");

@@ -23,8 +23,8 @@ AimFit fitInUnits(const AimFit& fractions, PointerExtent extent) {
 PointerAim::PointerAim(const AimFit& fitInUnits, AimCentre centre, bool smooth)
     : fit_(fitInUnits), centre_(centre) {
     if (smooth) {
-        yawFilter_.emplace(kAimSmoothingMinCutoff, kAimSmoothingBeta);
-        pitchFilter_.emplace(kAimSmoothingMinCutoff, kAimSmoothingBeta);
+        yawFilter_.emplace(kAimSmoothingMinCutoff, kAimSmoothingBeta, kAimSmoothingSpeedCutoff);
+        pitchFilter_.emplace(kAimSmoothingMinCutoff, kAimSmoothingBeta, kAimSmoothingSpeedCutoff);
     }
 }
 
