@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                     InstalledFile{"bin/boardprobe", true, nullptr},
                     InstalledFile{"bin/boardcheck", true, nullptr},
                     InstalledFile{"bin/boardsim", true, nullptr},
+                    InstalledFile{"bin/boardpointer", true, nullptr},
+                    InstalledFile{"lib/udev/rules.d/70-boardpointer-uinput.rules", false, nullptr},
+                    InstalledFile{"lib/systemd/user/boardpointer.service", false, nullptr},
                     InstalledFile{"libexec/gallery/gallery", true, nullptr},
                     InstalledFile{"share/gallery/tahoma.ttf", false, "tahoma.ttf"},
                     InstalledFile{"share/gallery/crosshair_red.png", false, "crosshair_red.png"},
@@ -69,16 +72,32 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// The rule's one line, as README.md tells people to write it by hand.
-TEST(InstalledUdevRule, LetsTheSeatUserOpenTheBoard) {
-    std::ifstream rules(installedPrefix() / "lib/udev/rules.d/70-kestova-board.rules");
+// The rules' lines, as README.md tells people to write them by hand.
+std::string ruleLinesOf(const fs::path& file) {
+    std::ifstream rules(file);
     std::string line;
     std::string ruleLines;
     while (std::getline(rules, line))
         if (!line.empty() && line[0] != '#') ruleLines += line + "\n";
-    EXPECT_EQ(ruleLines,
+    return ruleLines;
+}
+
+TEST(InstalledUdevRule, LetsTheSeatUserOpenTheBoard) {
+    EXPECT_EQ(ruleLinesOf(installedPrefix() / "lib/udev/rules.d/70-kestova-board.rules"),
               "SUBSYSTEM==\"usb\", ATTR{idVendor}==\"16c0\", ATTR{idProduct}==\"05dc\", "
               "TAG+=\"uaccess\"\n");
+    EXPECT_EQ(ruleLinesOf(installedPrefix() / "lib/udev/rules.d/70-boardpointer-uinput.rules"),
+              "KERNEL==\"uinput\", SUBSYSTEM==\"misc\", TAG+=\"uaccess\", "
+              "OPTIONS+=\"static_node=uinput\"\n");
+}
+
+// `systemctl --user enable --now boardpointer` starts the installed program
+// with the desktop session.
+TEST(InstalledUserUnit, RunsTheInstalledBoardpointerWithTheSession) {
+    const std::string unit = contentsOf(installedPrefix() / "lib/systemd/user/boardpointer.service");
+    EXPECT_NE(unit.find("\nExecStart=/usr/bin/boardpointer\n"), std::string::npos) << unit;
+    EXPECT_NE(unit.find("\n[Install]\nWantedBy=graphical-session.target\n"), std::string::npos)
+        << unit;
 }
 
 // Started through a link in another directory, the launcher still finds the

@@ -133,7 +133,7 @@ project_version=$(sed -n 's/^project(gallery VERSION \([0-9.]*\).*/\1/p' CMakeLi
 
 # Man pages: one per program, named after it, rendering without a warning.
 # A program with --help must not have an option the page leaves out.
-programs_with_help=(boardcheck boardsim gallery)
+programs_with_help=(boardcheck boardpointer boardsim gallery)
 for program in "$tree"/usr/bin/*; do
   name=$(basename "$program")
   pages=("$tree"/usr/share/man/man[16]/"$name".[16].gz)
@@ -201,7 +201,7 @@ else
       fail "$step with udev, $where: status $status, output '$output', udevadm calls '$calls', expected '$expected'"
     fi
   done <<'CALLS'
-postinst configure|machine|control --reload-rules|trigger --subsystem-match=usb --attr-match=idVendor=16c0 --attr-match=idProduct=05dc
+postinst configure|machine|control --reload-rules|trigger --subsystem-match=usb --attr-match=idVendor=16c0 --attr-match=idProduct=05dc|trigger --subsystem-match=misc --sysname-match=uinput
 postrm remove|machine|control --reload-rules
 postrm purge|machine|
 postinst configure|chroot|
@@ -227,7 +227,7 @@ grep -v 'running with root privileges' "$scratch/lintian.out" || true
 # The launcher through a link, the rule, the game on Xvfb to its first
 # calibration frame and out with Escape. (The staging tree's file table does
 # not apply: the package compresses README.md.)
-installed_tree_tests='InstalledGame.*:InstalledUdevRule.*:InstalledLauncher.*'
+installed_tree_tests='InstalledGame.*:InstalledUdevRule.*:InstalledUserUnit.*:InstalledLauncher.*'
 run_installed_tree_tests() {
   env -u DISPLAY GALLERY_INSTALLED_PREFIX="$1" "$install_tests" --gtest_filter="$installed_tree_tests" \
     --gtest_brief=1 </dev/null
@@ -249,6 +249,15 @@ run_tools() {
     pass "boardcheck measures the emulated board ($prefix)"
   else
     fail "boardcheck ($prefix), status $status: $output"
+  fi
+  # boardpointer on the emulated board with no display and no uinput: the
+  # one line that says what is missing.
+  output=$(env -u DISPLAY timeout 30 "$prefix/bin/boardsim" -- "$prefix/bin/boardpointer" 2>&1 </dev/null) && status=0 ||
+    status=$?
+  if [ "$status" -eq 1 ] && grep -q '^boardpointer: no way to move the pointer: ' <<<"$output"; then
+    pass "boardpointer finds the emulated board and says what is missing ($prefix)"
+  else
+    fail "boardpointer ($prefix), status $status: $output"
   fi
 }
 # The package's dependencies are the system's: fonts-wine's font, so that
