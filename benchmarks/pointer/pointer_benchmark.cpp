@@ -263,14 +263,16 @@ int main(int argc, char** argv) {
         latencies.insert(latencies.end(), pointer.latenciesMs.begin(), pointer.latenciesMs.end());
     }
     const double medianMs = median(latencies);
-    std::printf("record arrival to pointer event: median %.3f ms, p99 %.3f ms over %zu aims "
-                "(goal: median under %.1f ms) %s\n",
-                medianMs, percentile(latencies, 0.99), latencies.size(), kGoalMedianMs,
-                medianMs < kGoalMedianMs ? "met" : "MISSED");
+    std::printf(
+        "record arrival to pointer event: median %.3f ms, p99 %.3f ms over %zu aims "
+        "(goal: median under %.1f ms) %s\n",
+        medianMs, percentile(latencies, 0.99), latencies.size(), kGoalMedianMs,
+        medianMs < kGoalMedianMs ? "met" : "MISSED");
     const double ratio = median(readerCpu) > 0 ? median(pointerCpu) / median(readerCpu) : 0.0;
-    std::printf("CPU per request: reader alone %.1f us, boardpointer %.1f us, %.2f x (goal: at "
-                "most %.1f x) %s\n",
-                median(readerCpu), median(pointerCpu), ratio, kGoalCpuRatio,
-                ratio <= kGoalCpuRatio ? "met" : "MISSED");
+    std::printf(
+        "CPU per request: reader alone %.1f us, boardpointer %.1f us, %.2f x (goal: at "
+        "most %.1f x) %s\n",
+        median(readerCpu), median(pointerCpu), ratio, kGoalCpuRatio,
+        ratio <= kGoalCpuRatio ? "met" : "MISSED");
     return 0;
 }

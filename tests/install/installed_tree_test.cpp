@@ -94,7 +94,8 @@ TEST(InstalledUdevRule, LetsTheSeatUserOpenTheBoard) {
 // `systemctl --user enable --now boardpointer` starts the installed program
 // with the desktop session.
 TEST(InstalledUserUnit, RunsTheInstalledBoardpointerWithTheSession) {
-    const std::string unit = contentsOf(installedPrefix() / "lib/systemd/user/boardpointer.service");
+    const std::string unit =
+        contentsOf(installedPrefix() / "lib/systemd/user/boardpointer.service");
     EXPECT_NE(unit.find("\nExecStart=/usr/bin/boardpointer\n"), std::string::npos) << unit;
     EXPECT_NE(unit.find("\n[Install]\nWantedBy=graphical-session.target\n"), std::string::npos)
         << unit;

@@ -54,6 +54,15 @@ struct Seat {
                       model.pitchAt(y + 0.5));
         return line;
     }
+    // A whole record aimed at (x, y) with both flags set: the aim and the
+    // press come in the same answer.
+    std::string firingAt(double x, double y) const {
+        const FittedAimModel model(fit, centreYaw, centrePitch);
+        char line[64];
+        std::snprintf(line, sizeof line, "record %+07.2f %+07.2f +000.00 TT", model.yawAt(x + 0.5),
+                      model.pitchAt(y + 0.5));
+        return line;
+    }
 };
 
 class ScratchDirectory {
@@ -193,12 +202,14 @@ TEST_F(Boardpointer, AfterACalibrationThePointerGoesWhereTheBoardAimsCornersIncl
                                             << pointer()->x << ", " << pointer()->y;
     }
 
-    // The fit was saved: a new run takes it and calibrates no more.
+    // The fit was saved: a new run takes it and calibrates no more, here
+    // with a second board listed ahead of this one, at port 2, that
+    // --board passes over (the aims go to the first board, at port 1).
     ASSERT_TRUE(program_->sendSignal(SIGINT));
     const auto status = program_->waitForExit(10s);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 0) << program_->standardOutput();
-    start();
+    start({"--board", "1-1"}, {"--device", "16c0:05dc@2"});
     aimAt(200, 100);
     EXPECT_TRUE(waitForPointerAt(200, 100));
     EXPECT_EQ(program_->standardOutput().find("calibrating"), std::string::npos)
@@ -245,6 +256,28 @@ TEST_F(Boardpointer, AShotClicksButton1WhereTheBoardAimsAndOffTheScreenButton3In
     ASSERT_TRUE(waitForPointerAt(100, 100));
     pressFire();
     EXPECT_FALSE(window.waitForButtonPress(500ms));
+}
+
+TEST_F(Boardpointer, SmoothedTheShotStillGoesWhereTheRawReadingPoints) {
+    screen::ClientWindow window(server_.display(), "target", screen::Box{0, 0, kWidth, kHeight},
+                                0xffffff);
+    ASSERT_TRUE(window.isOpen());
+    start({"--smooth"});
+    calibrate();
+    send("shot on");
+    aimAt(100, 100);
+    ASSERT_TRUE(waitForPointerAt(100, 100));
+    std::this_thread::sleep_for(200ms);
+    // A flick and the press in one record: the smoothed pointer is still
+    // far behind, the click is where the board points.
+    send(seat_.firingAt(1100, 620));
+    const auto press = window.waitForButtonPress(5s);
+    ASSERT_TRUE(press);
+    EXPECT_EQ(press->button, screen::kLeftButton);
+    EXPECT_NEAR(press->x, 1100, kTolerance);
+    EXPECT_NEAR(press->y, 620, kTolerance);
+    send("fire off");
+    EXPECT_TRUE(waitForButton(screen::kLeftButton, false));
 }
 
 TEST_F(Boardpointer, FireAtTheMiddleWithShotsDisabledRecentresTheAim) {
