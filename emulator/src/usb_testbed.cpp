@@ -375,10 +375,14 @@ std::optional<Faults> UsbTestbed::faults(DeviceId id) const {
     return device->config->faults;
 }
 
-UinputNode* UsbTestbed::addUinput() {
+UinputNode* UsbTestbed::addUinput(NodeKind node) {
     constexpr const char* kNode = "/dev/uinput";
     if (impl_->uinput) {
         impl_->fail(std::string(kNode) + " is served already");
+        return nullptr;
+    }
+    if (node == NodeKind::Missing) {
+        impl_->fail(std::string("a missing ") + kNode + " is one not added");
         return nullptr;
     }
     std::shared_ptr<UinputNode::Impl> state = UinputNode::Impl::create(impl_->rootDir);
@@ -404,6 +408,12 @@ UinputNode* UsbTestbed::addUinput() {
     if (!umockdev_testbed_add_from_string(impl_->testbed.get(), kDescription, failure.out())) {
         impl_->fail(std::string("cannot describe ") + kNode + ": " +
                     (failure ? failure->message : "unknown error"));
+        umockdev_testbed_detach_ioctl(impl_->testbed.get(), kNode, nullptr);
+        state->release();
+        return nullptr;
+    }
+    if (node == NodeKind::AccessDenied &&
+        !impl_->writeNode(impl_->rootDir + kNode, NodeKind::AccessDenied, "")) {
         umockdev_testbed_detach_ioctl(impl_->testbed.get(), kNode, nullptr);
         state->release();
         return nullptr;

@@ -358,27 +358,63 @@ TEST_F(BoardpointerUinput, AutoTakesUinputWhereItOpens) {
         << program().standardOutput() << program().standardError();
 }
 
-// Without the emulated node the program finds no /dev/uinput (these machines
-// have none) and, without a display, says what is missing.
-TEST(BoardpointerWithoutUinput, SaysWhatIsMissingInOneLine) {
+// Where /dev/uinput cannot be opened, the program says why in one line: with
+// --backend auto after trying XTest too (no display here).
+struct Unopenable {
+    const char* name;
+    bool denied;  // an emulated node that may not be opened; else no node at all
+    const char* backend;
+    const char* line;  // the whole line, or its start when the reason varies
+    bool whole;
+};
+
+void PrintTo(const Unopenable& c, std::ostream* out) { *out << c.name; }
+
+const Unopenable kUnopenable[] = {
+    {"NoNodeAuto", false, "auto",
+     "boardpointer: no way to move the pointer: uinput: cannot open /dev/uinput: ", false},
+    {"DeniedUinput", true, "uinput",
+     "boardpointer: no way to move the pointer: uinput: cannot open /dev/uinput: Permission "
+     "denied\n",
+     true},
+    {"DeniedAuto", true, "auto",
+     "boardpointer: no way to move the pointer: uinput: cannot open /dev/uinput: Permission "
+     "denied; xtest: DISPLAY is not set\n",
+     true},
+};
+
+class BoardpointerWithoutUinput : public testing::TestWithParam<Unopenable> {};
+
+TEST_P(BoardpointerWithoutUinput, SaysWhyInOneLine) {
+    const Unopenable& c = GetParam();
     boardemu::UsbTestbed testbed;
     ASSERT_NE(testbed.addBoard(), boardemu::kNoDevice) << testbed.error();
-    if (access("/dev/uinput", W_OK) == 0) GTEST_SKIP() << "this machine has a /dev/uinput";
+    if (c.denied) {
+        ASSERT_NE(testbed.addUinput(boardemu::NodeKind::AccessDenied), nullptr) << testbed.error();
+    } else if (access("/dev/uinput", W_OK) == 0) {
+        GTEST_SKIP() << "this machine has a /dev/uinput";
+    }
     unsetenv("DISPLAY");
     process::ChildOptions options;
-    options.argv = {BOARDPOINTER_PATH, "--backend", "auto"};
+    options.argv = {BOARDPOINTER_PATH, "--backend", c.backend};
     const auto program = testbed.spawn(options);
     ASSERT_TRUE(program->started()) << program->error();
     const auto status = program->waitForExit(10s);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 1);
     const std::string err = program->standardError();
-    EXPECT_EQ(
-        err.rfind("boardpointer: no way to move the pointer: uinput: cannot open /dev/uinput: ", 0),
-        0u)
-        << err;
-    EXPECT_NE(err.find("; xtest: DISPLAY is not set\n"), std::string::npos) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    if (c.whole) {
+        EXPECT_EQ(err, c.line);
+    } else {
+        EXPECT_EQ(err.rfind(c.line, 0), 0u) << err;
+        EXPECT_NE(err.find("; xtest: DISPLAY is not set\n"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Nodes, BoardpointerWithoutUinput, testing::ValuesIn(kUnopenable),
+                         [](const testing::TestParamInfo<Unopenable>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -106,7 +106,9 @@ public:
     // testbed's lifetime. Answers the node, owned by the testbed, or nullptr
     // with the reason in error() when it is served already or cannot be
     // made. Owning thread; the node itself may be read on any.
-    UinputNode* addUinput();
+    // NodeKind::AccessDenied makes a node that may not be opened (EACCES, as
+    // for a user without the udev rule); NodeKind::Missing is refused.
+    UinputNode* addUinput(NodeKind node = NodeKind::Normal);
 
     std::optional<DeviceInfo> info(DeviceId device) const;
     std::vector<DeviceId> devices() const;  // in the order they were added
