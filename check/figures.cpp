@@ -3,185 +3,171 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// The q-quantile (0..1) of sorted values, nearest rank.
-double quantile(const std::vector<double>& sorted, double q) {
-    if (sorted.empty()) return 0.0;
-    const auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(sorted.size())));
-    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
-}
-
-LatencyFigures latencyOf(const std::vector<Sample>& samples) {
-    std::vector<double> latencies;
-    for (const Sample& s : samples)
-        if (s.outcome != Outcome::TimeOut && s.outcome != Outcome::Gone)
-            latencies.push_back(s.latencyMs);
-    std::sort(latencies.begin(), latencies.end());
-    LatencyFigures figures;
-    figures.count = latencies.size();
-    if (latencies.empty()) return figures;
-    figures.median = quantile(latencies, 0.5);
-    figures.p95 = quantile(latencies, 0.95);
-    figures.p99 = quantile(latencies, 0.99);
-    figures.max = latencies.back();
-    return figures;
-}
-
-struct Point {
-    double time;
-    double angle[3];
-};
-
-// Least-squares sums of one rest, per angle, about its own means.
-struct RestSums {
-    double sxx = 0.0;
-    double sxy[3] = {};
-    double syy[3] = {};
-    std::size_t count = 0;
-};
-
-RestSums sumsOf(const std::vector<Point>& rest) {
-    RestSums sums;
-    sums.count = rest.size();
-    double meanTime = 0.0;
-    double mean[3] = {};
-    for (const Point& p : rest) {
-        meanTime += p.time;
-        for (int a = 0; a < 3; ++a) mean[a] += p.angle[a];
-    }
-    meanTime /= static_cast<double>(rest.size());
-    for (double& m : mean) m /= static_cast<double>(rest.size());
-    for (const Point& p : rest) {
-        const double dt = p.time - meanTime;
-        sums.sxx += dt * dt;
-        for (int a = 0; a < 3; ++a) {
-            const double dy = p.angle[a] - mean[a];
-            sums.sxy[a] += dt * dy;
-            sums.syy[a] += dy * dy;
-        }
-    }
-    return sums;
-}
-
-// Splits the readings into seconds, keeps the still ones, and joins
-// neighbouring still seconds into rests.
-std::vector<std::vector<Point>> restsOf(const std::vector<Sample>& samples) {
-    std::vector<std::vector<Point>> seconds;
-    for (const Sample& s : samples) {
-        if (!s.hasReading) continue;
-        const auto second = static_cast<std::size_t>(std::max(0.0, s.time));
-        if (seconds.size() <= second) seconds.resize(second + 1);
-        seconds[second].push_back(Point{s.time, {s.reading.yaw, s.reading.pitch, s.reading.roll}});
-    }
-    auto still = [](const std::vector<Point>& points) {
-        if (points.size() < 2) return false;
-        for (int a = 0; a < 3; ++a) {
-            auto [low, high] = std::minmax_element(
-                points.begin(), points.end(),
-                [a](const Point& x, const Point& y) { return x.angle[a] < y.angle[a]; });
-            if (high->angle[a] - low->angle[a] > kStillRangeDegrees) return false;
-        }
-        return true;
-    };
-    std::vector<std::vector<Point>> rests;
-    bool joining = false;
-    for (const auto& second : seconds) {
-        if (!still(second)) {
-            joining = false;
-            continue;
-        }
-        if (!joining) rests.emplace_back();
-        rests.back().insert(rests.back().end(), second.begin(), second.end());
-        joining = true;
-    }
-    return rests;
-}
-
-void restFigures(const std::vector<Sample>& samples, Figures& figures) {
-    const auto rests = restsOf(samples);
-    double sxx = 0.0;
-    double sxy[3] = {};
-    double syy[3] = {};
-    std::size_t count = 0;
-    double stillSeconds = 0.0;
-    for (const auto& rest : rests) {
-        const RestSums sums = sumsOf(rest);
-        sxx += sums.sxx;
-        count += sums.count;
-        for (int a = 0; a < 3; ++a) {
-            sxy[a] += sums.sxy[a];
-            syy[a] += sums.syy[a];
-        }
-        stillSeconds += rest.back().time - rest.front().time;
-    }
-    figures.stillSeconds = stillSeconds;
-    if (count < 3 || sxx <= 0.0) return;
-    double slope[3];
-    double rms[3];
+void RestSums::add(double time, const double angle[3]) {
+    ++count;
+    const double n = static_cast<double>(count);
+    const double dt = time - meanTime;
+    meanTime += dt / n;
     for (int a = 0; a < 3; ++a) {
-        slope[a] = sxy[a] / sxx;
-        // What the pooled line leaves: the noise.
-        const double residual = std::max(0.0, syy[a] - slope[a] * sxy[a]);
-        rms[a] = std::sqrt(residual / static_cast<double>(count));
+        const double dy = angle[a] - mean[a];
+        mean[a] += dy / n;
+        sxy[a] += dt * (angle[a] - mean[a]);
+        syy[a] += dy * (angle[a] - mean[a]);
     }
-    figures.noise = AxisFigures{rms[0], rms[1], rms[2]};
-    figures.drift = AxisFigures{slope[0] * 60.0, slope[1] * 60.0, slope[2] * 60.0};
+    sxx += dt * (time - meanTime);
 }
 
-FlagFigures flagFigures(const std::vector<Sample>& samples, bool BoardReading::*flag) {
-    FlagFigures figures;
-    std::optional<bool> last;
-    std::optional<double> pressedAt;
-    std::optional<double> releasedAt;
+void RestSums::join(const RestSums& other) {
+    if (other.count == 0) return;
+    if (count == 0) {
+        *this = other;
+        return;
+    }
+    const double na = static_cast<double>(count);
+    const double nb = static_cast<double>(other.count);
+    const double n = na + nb;
+    const double dt = other.meanTime - meanTime;
+    sxx += other.sxx + dt * dt * na * nb / n;
+    meanTime += dt * nb / n;
+    for (int a = 0; a < 3; ++a) {
+        const double dy = other.mean[a] - mean[a];
+        sxy[a] += other.sxy[a] + dt * dy * na * nb / n;
+        syy[a] += other.syy[a] + dy * dy * na * nb / n;
+        mean[a] += dy * nb / n;
+    }
+    count += other.count;
+}
+
+bool RunningFigures::Second::still() const {
+    if (sums.count < 2) return false;
+    for (int a = 0; a < 3; ++a)
+        if (high[a] - low[a] > kStillRangeDegrees) return false;
+    return true;
+}
+
+void RunningFigures::FlagTally::add(double time, bool set) {
     auto shorter = [](std::optional<double>& shortest, double ms) {
         if (!shortest || ms < *shortest) shortest = ms;
     };
-    for (const Sample& s : samples) {
-        if (!s.hasReading) continue;
-        const bool set = s.reading.*flag;
-        if (last && set != *last) {
-            if (set) {
-                ++figures.presses;
-                if (releasedAt) shorter(figures.shortestGapMs, (s.time - *releasedAt) * 1000.0);
-                pressedAt = s.time;
-            } else {
-                if (pressedAt) shorter(figures.shortestPressMs, (s.time - *pressedAt) * 1000.0);
-                releasedAt = s.time;
-            }
+    if (last && set != *last) {
+        if (set) {
+            ++figures.presses;
+            if (releasedAt) shorter(figures.shortestGapMs, (time - *releasedAt) * 1000.0);
+            pressedAt = time;
+        } else {
+            if (pressedAt) shorter(figures.shortestPressMs, (time - *pressedAt) * 1000.0);
+            releasedAt = time;
         }
-        last = set;
     }
-    return figures;
+    last = set;
 }
 
-}  // namespace
+void RunningFigures::endRest(const Rest& rest, Pooled& pooled) {
+    // The rests are pooled about each one's own means: their sums add.
+    RestSums& p = pooled.sums;
+    p.count += rest.sums.count;
+    p.sxx += rest.sums.sxx;
+    for (int a = 0; a < 3; ++a) {
+        p.sxy[a] += rest.sums.sxy[a];
+        p.syy[a] += rest.sums.syy[a];
+    }
+    pooled.stillSeconds += rest.last - rest.first;
+}
+
+// Neighbouring still seconds join into one rest.
+void RunningFigures::endSecond(const Second& second, std::optional<Rest>& rest, Pooled& pooled) {
+    const bool still = second.still();
+    if (rest && (!still || second.index != rest->lastSecond + 1)) {
+        endRest(*rest, pooled);
+        rest.reset();
+    }
+    if (!still) return;
+    if (!rest) {
+        rest = Rest{};
+        rest->first = second.first;
+    }
+    rest->sums.join(second.sums);
+    rest->lastSecond = second.index;
+    rest->last = second.last;
+}
+
+void RunningFigures::add(const Sample& s) {
+    ++counts_.requests;
+    switch (s.outcome) {
+        case Outcome::Answer: ++counts_.answers; break;
+        case Outcome::Short: ++counts_.shortAnswers; break;
+        case Outcome::TimeOut: ++counts_.timeOuts; break;
+        case Outcome::Stall: ++counts_.stalls; break;
+        case Outcome::Rejected: ++counts_.rejected; break;
+        case Outcome::Gone: --counts_.requests; break;  // the board left; not a request it failed
+        case Outcome::Error: ++counts_.otherErrors; break;
+    }
+    if (s.outcome != Outcome::TimeOut && s.outcome != Outcome::Gone) latency_.add(s.latencyMs);
+    if (!s.hasReading) return;
+
+    const double angle[3] = {s.reading.yaw, s.reading.pitch, s.reading.roll};
+    const auto index = static_cast<std::size_t>(std::max(0.0, s.time));
+    if (second_ && second_->index != index) {
+        endSecond(*second_, rest_, pooled_);
+        second_.reset();
+    }
+    if (!second_) {
+        second_ = Second{};
+        second_->index = index;
+        second_->first = s.time;
+        for (int a = 0; a < 3; ++a) second_->low[a] = second_->high[a] = angle[a];
+    }
+    second_->sums.add(s.time, angle);
+    second_->last = s.time;
+    for (int a = 0; a < 3; ++a) {
+        second_->low[a] = std::min(second_->low[a], angle[a]);
+        second_->high[a] = std::max(second_->high[a], angle[a]);
+    }
+    fire_.add(s.time, s.reading.firePressed);
+    shot_.add(s.time, s.reading.shotEnabled);
+}
+
+Figures RunningFigures::figures(double seconds) const {
+    Figures figures = counts_;
+    figures.seconds = seconds;
+    figures.answersPerSecond = seconds > 0.0 ? static_cast<double>(figures.answers) / seconds : 0.0;
+    figures.latency.count = latency_.count();
+    if (latency_.count() > 0) {
+        figures.latency.median = latency_.quantile(0.5);
+        figures.latency.p95 = latency_.quantile(0.95);
+        figures.latency.p99 = latency_.quantile(0.99);
+        figures.latency.max = latency_.max();
+    }
+    // The second and the rest still open end with the run.
+    std::optional<Rest> rest = rest_;
+    Pooled pooled = pooled_;
+    if (second_) endSecond(*second_, rest, pooled);
+    if (rest) endRest(*rest, pooled);
+    figures.stillSeconds = pooled.stillSeconds;
+    const RestSums& sums = pooled.sums;
+    if (sums.count >= 3 && sums.sxx > 0.0) {
+        double slope[3];
+        double rms[3];
+        for (int a = 0; a < 3; ++a) {
+            slope[a] = sums.sxy[a] / sums.sxx;
+            // What the pooled line leaves: the noise.
+            const double residual = std::max(0.0, sums.syy[a] - slope[a] * sums.sxy[a]);
+            rms[a] = std::sqrt(residual / static_cast<double>(sums.count));
+        }
+        figures.noise = AxisFigures{rms[0], rms[1], rms[2]};
+        figures.drift = AxisFigures{slope[0] * 60.0, slope[1] * 60.0, slope[2] * 60.0};
+    }
+    figures.fire = fire_.figures;
+    figures.shot = shot_.figures;
+    return figures;
+}
 
 double AxisFigures::largestMagnitude() const {
     return std::max({std::fabs(yaw), std::fabs(pitch), std::fabs(roll)});
 }
 
 Figures computeFigures(const std::vector<Sample>& samples, double seconds) {
-    Figures figures;
-    figures.seconds = seconds;
-    figures.requests = samples.size();
-    for (const Sample& s : samples) {
-        switch (s.outcome) {
-            case Outcome::Answer: ++figures.answers; break;
-            case Outcome::Short: ++figures.shortAnswers; break;
-            case Outcome::TimeOut: ++figures.timeOuts; break;
-            case Outcome::Stall: ++figures.stalls; break;
-            case Outcome::Rejected: ++figures.rejected; break;
-            case Outcome::Gone:
-                --figures.requests;
-                break;  // the board left; not a request it failed
-            case Outcome::Error: ++figures.otherErrors; break;
-        }
-    }
-    figures.answersPerSecond = seconds > 0.0 ? static_cast<double>(figures.answers) / seconds : 0.0;
-    figures.latency = latencyOf(samples);
-    restFigures(samples, figures);
-    figures.fire = flagFigures(samples, &BoardReading::firePressed);
-    figures.shot = flagFigures(samples, &BoardReading::shotEnabled);
-    return figures;
+    RunningFigures running;
+    for (const Sample& s : samples) running.add(s);
+    return running.figures(seconds);
 }

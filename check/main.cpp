@@ -38,9 +38,9 @@ class PlotFile {
 public:
     bool open(const std::string& path, std::string& error) { return file_.open(path, error); }
     void discard() { file_.discard(); }
-    bool write(const std::vector<Sample>& samples, double seconds, std::string& error) {
+    bool write(const PlotTrace& trace, double seconds, std::string& error) {
         if (std::FILE* out = file_.begin()) {
-            writePlot(out, samples, seconds);
+            writePlot(out, trace, seconds);
             file_.checkWrite();
         }
         return file_.close(error);
@@ -86,7 +86,8 @@ bool hangUpIgnored() {
 // What the run measured.
 struct Measured {
     RunResult run;
-    std::vector<Sample> samples;
+    RunningFigures figures;  // in bounded memory, however long the run
+    PlotTrace trace;
     bool liveViewShown = false;
 };
 
@@ -100,7 +101,8 @@ Measured measureBoard(KestovaUsbDevice& board, const CheckOptions& options,
     measured.run = measure(
         board, options.seconds, stop,
         [&](const Sample& sample) {
-            measured.samples.push_back(sample);
+            measured.figures.add(sample);
+            measured.trace.add(sample);
             files.capture.write(sample);
             if (live) live->add(sample);
         },
@@ -131,7 +133,7 @@ std::vector<JudgedFigure> reportSummary(const Measured& measured, const CheckOpt
                       run.seconds);
         writeChecked(stdout, line);
     }
-    const Figures figures = computeFigures(measured.samples, run.seconds);
+    const Figures figures = measured.figures.figures(run.seconds);
     std::vector<JudgedFigure> judged = judgeFigures(figures);
     if (options.json) writeChecked(summaryOut, jsonSummary(figures, judged, run.end));
     else
@@ -145,7 +147,7 @@ bool closeFiles(const Measured& measured, RunFiles& files) {
     std::string error;
     bool written = files.capture.close(error);
     if (!written) std::fprintf(stderr, "boardcheck: %s\n", error.c_str());
-    if (!files.plot.write(measured.samples, measured.run.seconds, error)) {
+    if (!files.plot.write(measured.trace, measured.run.seconds, error)) {
         std::fprintf(stderr, "boardcheck: %s\n", error.c_str());
         written = false;
     }

@@ -13,42 +13,64 @@ constexpr double kTop = 40.0;
 constexpr double kPanelHeight = 170.0;
 constexpr double kPanelGap = 30.0;
 constexpr double kBottom = 40.0;
-constexpr std::size_t kMostPoints = 3000;
 
 struct Panel {
     const char* name;
     const char* colour;
-    double BoardReading::*angle;
 };
 
 constexpr Panel kPanels[] = {
-    {"yaw", "#1f77b4", &BoardReading::yaw},
-    {"pitch", "#2ca02c", &BoardReading::pitch},
-    {"roll", "#9467bd", &BoardReading::roll},
+    {"yaw", "#1f77b4"},
+    {"pitch", "#2ca02c"},
+    {"roll", "#9467bd"},
 };
 
-// Spans of time during which the flag was set.
-std::vector<std::pair<double, double>> spansOf(const std::vector<const Sample*>& read,
-                                               bool BoardReading::*flag, double end) {
-    std::vector<std::pair<double, double>> spans;
-    bool inside = false;
-    double from = 0.0;
-    for (const Sample* s : read) {
-        const bool set = s->reading.*flag;
-        if (set && !inside) from = s->time;
-        if (!set && inside) spans.emplace_back(from, s->time);
-        inside = set;
+}  // namespace
+
+void PlotTrace::FlagSpans::add(double time, bool set) {
+    if (set && !inside) from = time;
+    if (!set && inside) {
+        closed.emplace_back(from, time);
+        if (closed.size() >= kMostSpans) {
+            for (std::size_t i = 0; i + 1 < closed.size(); i += 2)
+                closed[i / 2] = {closed[i].first, closed[i + 1].second};
+            closed.resize(closed.size() / 2);
+        }
     }
+    inside = set;
+}
+
+std::vector<PlotTrace::Span> PlotTrace::FlagSpans::upTo(double end) const {
+    std::vector<Span> spans = closed;
     if (inside) spans.emplace_back(from, end);
     return spans;
 }
 
-}  // namespace
+void PlotTrace::add(const Sample& sample) {
+    if (!sample.hasReading) return;
+    const BoardReading& r = sample.reading;
+    const Point point{sample.time, {r.yaw, r.pitch, r.roll}};
+    for (int a = 0; a < 3; ++a) {
+        low_[a] = readings_ == 0 ? point.angle[a] : std::min(low_[a], point.angle[a]);
+        high_[a] = readings_ == 0 ? point.angle[a] : std::max(high_[a], point.angle[a]);
+    }
+    if (readings_ % stride_ == 0) {
+        if (points_.size() >= kMostPoints) {
+            for (std::size_t i = 0; i < points_.size(); i += 2) points_[i / 2] = points_[i];
+            points_.resize((points_.size() + 1) / 2);
+            stride_ *= 2;
+        }
+        if (readings_ % stride_ == 0) points_.push_back(point);
+    }
+    ++readings_;
+    fire_.add(sample.time, r.firePressed);
+    shot_.add(sample.time, r.shotEnabled);
+}
 
-void writePlot(std::FILE* out, const std::vector<Sample>& samples, double seconds) {
-    std::vector<const Sample*> read;
-    for (const Sample& s : samples)
-        if (s.hasReading) read.push_back(&s);
+std::vector<PlotTrace::Span> PlotTrace::fireSpans(double end) const { return fire_.upTo(end); }
+std::vector<PlotTrace::Span> PlotTrace::shotSpans(double end) const { return shot_.upTo(end); }
+
+void writePlot(std::FILE* out, const PlotTrace& trace, double seconds) {
     const double span = std::max(seconds, 1e-3);
     const double plotWidth = kWidth - kLeft - kRight;
     const double height = kTop + 3 * kPanelHeight + 2 * kPanelGap + kBottom;
@@ -69,33 +91,24 @@ void writePlot(std::FILE* out, const std::vector<Sample>& samples, double second
         kLeft, seconds);
 
     const double bandsBottom = kTop + 3 * kPanelHeight + 2 * kPanelGap;
-    for (auto [from, to] : spansOf(read, &BoardReading::firePressed, seconds))
+    for (auto [from, to] : trace.fireSpans(seconds))
         std::fprintf(out,
                      "<rect class=\"fire\" x=\"%.2f\" y=\"%.0f\" width=\"%.2f\" height=\"%.0f\" "
                      "fill=\"red\" "
                      "fill-opacity=\"0.25\"/>\n",
                      x(from), kTop, std::max(1.0, x(to) - x(from)), bandsBottom - kTop);
-    for (auto [from, to] : spansOf(read, &BoardReading::shotEnabled, seconds))
+    for (auto [from, to] : trace.shotSpans(seconds))
         std::fprintf(out,
                      "<rect class=\"shot\" x=\"%.2f\" y=\"%.0f\" width=\"%.2f\" height=\"6\" "
                      "fill=\"blue\"/>\n",
                      x(from), kTop - 8, std::max(1.0, x(to) - x(from)));
 
-    const std::size_t stride =
-        std::max<std::size_t>(1, (read.size() + kMostPoints - 1) / kMostPoints);
     for (std::size_t p = 0; p < std::size(kPanels); ++p) {
         const Panel& panel = kPanels[p];
         const double top = kTop + static_cast<double>(p) * (kPanelHeight + kPanelGap);
-        double low = 0.0;
-        double high = 0.0;
-        if (!read.empty()) {
-            auto [minIt, maxIt] = std::minmax_element(
-                read.begin(), read.end(), [&](const Sample* a, const Sample* b) {
-                    return a->reading.*panel.angle < b->reading.*panel.angle;
-                });
-            low = (*minIt)->reading.*panel.angle;
-            high = (*maxIt)->reading.*panel.angle;
-        }
+        const int axis = static_cast<int>(p);
+        double low = trace.empty() ? 0.0 : trace.low(axis);
+        double high = trace.empty() ? 0.0 : trace.high(axis);
         if (high - low < 0.1) {  // a still line in the middle rather than a magnified 0.01 step
             const double middle = (high + low) / 2.0;
             low = middle - 0.05;
@@ -114,9 +127,10 @@ void writePlot(std::FILE* out, const std::vector<Sample>& samples, double second
         std::fprintf(
             out, "<polyline class=\"%s\" fill=\"none\" stroke=\"%s\" stroke-width=\"1\" points=\"",
             panel.name, panel.colour);
-        for (std::size_t i = 0; i < read.size(); i += stride)
-            std::fprintf(out, "%s%.2f,%.2f", i == 0 ? "" : " ", x(read[i]->time),
-                         y(read[i]->reading.*panel.angle));
+        const std::vector<PlotTrace::Point>& points = trace.points();
+        for (std::size_t i = 0; i < points.size(); ++i)
+            std::fprintf(out, "%s%.2f,%.2f", i == 0 ? "" : " ", x(points[i].time),
+                         y(points[i].angle[axis]));
         std::fputs("\"/>\n", out);
     }
     std::fprintf(out,

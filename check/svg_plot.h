@@ -1,12 +1,56 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "sample.h"
 
+// What the plot needs of a run, taken reading by reading in bounded memory:
+// at most kMostPoints readings, evenly thinned as the run grows (every
+// second one is dropped whenever the limit is reached), the range of each
+// angle over all readings, and at most kMostSpans spans of each flag (two
+// neighbours join when the limit is reached: narrower than a pixel by then).
+class PlotTrace {
+public:
+    static constexpr std::size_t kMostPoints = 3000;
+    static constexpr std::size_t kMostSpans = 2000;
+
+    struct Point {
+        double time;
+        double angle[3];  // yaw, pitch, roll
+    };
+    using Span = std::pair<double, double>;  // from, to (seconds)
+
+    void add(const Sample& sample);  // every sample, in time order
+    // Spans of the flags, the last one closed at `end` if the flag is set.
+    std::vector<Span> fireSpans(double end) const;
+    std::vector<Span> shotSpans(double end) const;
+    const std::vector<Point>& points() const { return points_; }
+    bool empty() const { return readings_ == 0; }
+    double low(int axis) const { return low_[axis]; }
+    double high(int axis) const { return high_[axis]; }
+
+private:
+    struct FlagSpans {
+        std::vector<Span> closed;
+        bool inside = false;
+        double from = 0.0;
+        void add(double time, bool set);
+        std::vector<Span> upTo(double end) const;
+    };
+
+    std::vector<Point> points_;
+    std::size_t stride_ = 1;  // readings per kept point
+    std::size_t readings_ = 0;
+    double low_[3] = {};
+    double high_[3] = {};
+    FlagSpans fire_;
+    FlagSpans shot_;
+};
+
 // Draws yaw, pitch and roll over the run, one panel each, with the fire
 // presses as red bands across all panels and the time the shot flag was
 // set as a blue strip along the top, as a standalone SVG document.
-// Long runs are thinned to a few thousand points per line.
-void writePlot(std::FILE* out, const std::vector<Sample>& samples, double seconds);
+void writePlot(std::FILE* out, const PlotTrace& trace, double seconds);
