@@ -1,10 +1,12 @@
-// boardpointer's pace and cost on the emulated board, moving the pointer of
-// a private X server through XTest:
+// boardpointer's pace and cost on the emulated board, through each of its
+// outputs: XTest, moving the pointer of a private X server, and uinput, on
+// the emulated /dev/uinput:
 //
 //  - from a record's arrival (the emulator hands the answer back) to the
-//    pointer's event (a MotionNotify to the new place reaching an X client
-//    of the benchmark): median and 99th percentile, over aims changed every
-//    25 ms; the goal printed beside: a median under 1 ms;
+//    pointer's event (XTest: a MotionNotify to the new place reaching an X
+//    client of the benchmark; uinput: the ABS_X event of the new place
+//    reaching the emulated node): median and 99th percentile, over aims
+//    changed every 25 ms; the goal printed beside: a median under 1 ms;
 //  - CPU per board request (user + system from /proc) beside the board
 //    library's reader alone with nothing consuming its records; goal: at
 //    most 1.2 times the reader's.
@@ -15,6 +17,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <linux/input.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -24,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -138,12 +142,45 @@ struct Round {
 // The seat the saved fit and the aims are made for.
 AimFit seatFit() { return aimFitForScreen(20.0, 12.0, 0.0, 0.0, kWidth, kHeight); }
 
-bool measureRound(const char* program, bool pointer, std::chrono::duration<double> window,
-                  Round& round) {
-    screen::XvfbServer server;
-    if (!server.running()) {
-        std::fprintf(stderr, "no X server: %s\n", server.startError().c_str());
-        return false;
+// What is measured: the reader alone, or boardpointer through one output.
+enum class Measured { BareReader, XTest, Uinput };
+
+const char* programOf(Measured measured) {
+    return measured == Measured::BareReader ? BARE_READER_PATH : BOARDPOINTER_PATH;
+}
+
+// Where the pointer goes for `yaw`, in the output's units.
+int pointerX(Measured measured, double yaw) {
+    if (measured != Measured::Uinput) return FittedAimModel(seatFit(), 0.0, 0.0).screenX(yaw);
+    // The saved fit, as boardpointer takes it onto the device's axes (0..65535).
+    constexpr int kUinputExtent = 65536;
+    const AimFit fit =
+        fitInUnits(fitInFractions(seatFit(), {kWidth, kHeight}), {kUinputExtent, kUinputExtent});
+    return FittedAimModel(fit, 0.0, 0.0).screenX(yaw);
+}
+
+// The pointer's moves to new columns, with when each was seen.
+using PointerEvents = std::vector<std::pair<Clock::time_point, int>>;
+
+PointerEvents uinputEvents(const boardemu::UinputNode& node) {
+    PointerEvents moves;
+    for (const boardemu::UinputDevice& device : node.devices())
+        for (const boardemu::UinputEvent& event : device.events)
+            if (event.type == EV_ABS && event.code == ABS_X)
+                moves.emplace_back(event.time, event.value);
+    return moves;
+}
+
+bool measureRound(Measured measured, std::chrono::duration<double> window, Round& round) {
+    const char* program = programOf(measured);
+    const bool pointer = measured != Measured::BareReader;
+    std::optional<screen::XvfbServer> server;
+    if (measured != Measured::Uinput) {
+        server.emplace();
+        if (!server->running()) {
+            std::fprintf(stderr, "no X server: %s\n", server->startError().c_str());
+            return false;
+        }
     }
     UsbTestbed testbed;
     const boardemu::DeviceId board = testbed.addBoard();
@@ -155,12 +192,24 @@ bool measureRound(const char* program, bool pointer, std::chrono::duration<doubl
     SavedAims(state + "/boardpointer/aim.ini")
         .save("1-1", fitInFractions(seatFit(), PointerExtent{kWidth, kHeight}), AimCentre{});
 
-    MotionWatcher watcher(server.display());
-    if (!watcher.ready()) return false;
+    boardemu::UinputNode* node = nullptr;
+    std::optional<MotionWatcher> watcher;
     process::ChildOptions options;
     options.argv = {program};
-    if (pointer) options.argv.insert(options.argv.end(), {"--backend", "xtest"});
-    options.environment = {"DISPLAY=" + server.display(), "XDG_STATE_HOME=" + state};
+    if (measured == Measured::Uinput) {
+        node = testbed.addUinput();
+        if (node == nullptr) {
+            std::fprintf(stderr, "no emulated /dev/uinput: %s\n", testbed.error().c_str());
+            return false;
+        }
+        options.argv.insert(options.argv.end(), {"--backend", "uinput"});
+        options.environment = {"XDG_STATE_HOME=" + state};
+    } else {
+        watcher.emplace(server->display());
+        if (!watcher->ready()) return false;
+        if (pointer) options.argv.insert(options.argv.end(), {"--backend", "xtest"});
+        options.environment = {"DISPLAY=" + server->display(), "XDG_STATE_HOME=" + state};
+    }
     const auto child = testbed.spawn(options);
     if (child == nullptr || !child->started() ||
         !testbed.events().waitForCount(EventKind::Request, kWarmUpRequests, kWait)) {
@@ -182,7 +231,7 @@ bool measureRound(const char* program, bool pointer, std::chrono::duration<doubl
     for (int k = 0; Clock::now() - start < window; ++k) {
         const int column = 50 + (k * 137) % (kWidth - 100);
         const double yaw = std::round(model.yawAt(column + 0.5) * 100.0) / 100.0;
-        aims.push_back({Clock::now(), yaw, model.screenX(yaw)});
+        aims.push_back({Clock::now(), yaw, pointerX(measured, yaw)});
         testbed.setRecord(board, boardemu::RecordFields{yaw, 0.0, 0.0, false, false});
         std::this_thread::sleep_until(start + (k + 1) * kAimEvery);
     }
@@ -206,7 +255,13 @@ bool measureRound(const char* program, bool pointer, std::chrono::duration<doubl
     // Each aim's arrival: the first answer after it was set that carries it;
     // its event: the first motion to its column after that.
     const std::vector<boardemu::Event> events = testbed.events().snapshot();
-    const std::vector<MotionWatcher::Motion> motions = watcher.motions();
+    PointerEvents moves;
+    if (node != nullptr) {
+        moves = uinputEvents(*node);
+    } else {
+        for (const MotionWatcher::Motion& motion : watcher->motions())
+            moves.emplace_back(motion.seen, motion.x);
+    }
     for (const Aim& aim : aims) {
         Clock::time_point arrival{};
         for (const boardemu::Event& event : events) {
@@ -218,10 +273,10 @@ bool measureRound(const char* program, bool pointer, std::chrono::duration<doubl
             }
         }
         if (arrival == Clock::time_point{}) continue;
-        for (const MotionWatcher::Motion& motion : motions) {
-            if (motion.seen >= arrival && motion.x == aim.x) {
+        for (const auto& [seen, x] : moves) {
+            if (seen >= arrival && x == aim.x) {
                 round.latenciesMs.push_back(
-                    std::chrono::duration<double, std::milli>(motion.seen - arrival).count());
+                    std::chrono::duration<double, std::milli>(seen - arrival).count());
                 break;
             }
         }
@@ -241,38 +296,50 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::printf(
-        "boardpointer on the emulated board and Xvfb (XTest), %.1f s windows, %d rounds, the aim "
-        "changed every %lld ms\n",
+        "boardpointer on the emulated board, through XTest (Xvfb) and uinput (the emulated "
+        "/dev/uinput), %.1f s windows, %d rounds, the aim changed every %lld ms\n",
         window, rounds, static_cast<long long>(kAimEvery.count()));
-    std::vector<double> readerCpu, pointerCpu, latencies;
+    const std::pair<Measured, const char*> outputs[] = {{Measured::XTest, "xtest"},
+                                                        {Measured::Uinput, "uinput"}};
+    std::vector<double> readerCpu;
+    std::vector<double> pointerCpu[2];
+    std::vector<double> latencies[2];
     for (int i = 0; i < rounds; ++i) {
-        Round reader, pointer;
-        if (!measureRound(BARE_READER_PATH, false, std::chrono::duration<double>(window), reader) ||
-            !measureRound(BOARDPOINTER_PATH, true, std::chrono::duration<double>(window), pointer))
+        Round reader;
+        if (!measureRound(Measured::BareReader, std::chrono::duration<double>(window), reader))
             return 1;
-        std::printf(
-            "  round %d: reader alone %6.1f requests/s %6.1f us CPU per request; boardpointer "
-            "%6.1f requests/s %6.1f us per request; %zu of %zu aims matched, median %.3f ms, "
-            "p99 %.3f ms\n",
-            i + 1, reader.requestsPerSecond, reader.cpuMicrosecondsPerRequest,
-            pointer.requestsPerSecond, pointer.cpuMicrosecondsPerRequest,
-            pointer.latenciesMs.size(), pointer.aims, median(pointer.latenciesMs),
-            percentile(pointer.latenciesMs, 0.99));
+        std::printf("  round %d: reader alone %6.1f requests/s %6.1f us CPU per request\n", i + 1,
+                    reader.requestsPerSecond, reader.cpuMicrosecondsPerRequest);
         readerCpu.push_back(reader.cpuMicrosecondsPerRequest);
-        pointerCpu.push_back(pointer.cpuMicrosecondsPerRequest);
-        latencies.insert(latencies.end(), pointer.latenciesMs.begin(), pointer.latenciesMs.end());
+        for (std::size_t o = 0; o < std::size(outputs); ++o) {
+            Round pointer;
+            if (!measureRound(outputs[o].first, std::chrono::duration<double>(window), pointer))
+                return 1;
+            std::printf(
+                "  round %d: boardpointer %-6s %6.1f requests/s %6.1f us per request; %zu of %zu "
+                "aims matched, median %.3f ms, p99 %.3f ms\n",
+                i + 1, outputs[o].second, pointer.requestsPerSecond,
+                pointer.cpuMicrosecondsPerRequest, pointer.latenciesMs.size(), pointer.aims,
+                median(pointer.latenciesMs), percentile(pointer.latenciesMs, 0.99));
+            pointerCpu[o].push_back(pointer.cpuMicrosecondsPerRequest);
+            latencies[o].insert(latencies[o].end(), pointer.latenciesMs.begin(),
+                                pointer.latenciesMs.end());
+        }
     }
-    const double medianMs = median(latencies);
-    std::printf(
-        "record arrival to pointer event: median %.3f ms, p99 %.3f ms over %zu aims "
-        "(goal: median under %.1f ms) %s\n",
-        medianMs, percentile(latencies, 0.99), latencies.size(), kGoalMedianMs,
-        medianMs < kGoalMedianMs ? "met" : "MISSED");
-    const double ratio = median(readerCpu) > 0 ? median(pointerCpu) / median(readerCpu) : 0.0;
-    std::printf(
-        "CPU per request: reader alone %.1f us, boardpointer %.1f us, %.2f x (goal: at "
-        "most %.1f x) %s\n",
-        median(readerCpu), median(pointerCpu), ratio, kGoalCpuRatio,
-        ratio <= kGoalCpuRatio ? "met" : "MISSED");
+    for (std::size_t o = 0; o < std::size(outputs); ++o) {
+        const double medianMs = median(latencies[o]);
+        std::printf(
+            "%s: record arrival to pointer event: median %.3f ms, p99 %.3f ms over %zu aims "
+            "(goal: median under %.1f ms) %s\n",
+            outputs[o].second, medianMs, percentile(latencies[o], 0.99), latencies[o].size(),
+            kGoalMedianMs, medianMs < kGoalMedianMs ? "met" : "MISSED");
+        const double ratio =
+            median(readerCpu) > 0 ? median(pointerCpu[o]) / median(readerCpu) : 0.0;
+        std::printf(
+            "%s: CPU per request: reader alone %.1f us, boardpointer %.1f us, %.2f x (goal: at "
+            "most %.1f x) %s\n",
+            outputs[o].second, median(readerCpu), median(pointerCpu[o]), ratio, kGoalCpuRatio,
+            ratio <= kGoalCpuRatio ? "met" : "MISSED");
+    }
     return 0;
 }
