@@ -11,17 +11,13 @@
 
 namespace {
 
-// Edge shots nearer the centre reading than this give no usable scale; ones
-// farther than this point at no screen a player sits in front of.
+// Edge shots nearer the centre reading than this give no usable scale.
 constexpr double kNearestEdgeAngle = 1.0;
-constexpr double kFarthestEdgeAngle = 70.0;
+// No point of the screen lies a right angle or more from where it is seen
+// square-on, and that lies at most kLargestFootAngle from the middle.
+constexpr double kFarthestEdgeAngle = 90.0 + kLargestFootAngle;
 // A shot this far beside its target across its axis would have missed it.
 constexpr double kOffTargetPixels = 64.0;
-// Opposite edges of one screen seen from one seat: even 30 degrees off to
-// the side, their scales differ by less than this factor.
-constexpr double kLargestScaleRatio = 1.6;
-// A fitted seat that sees its screen more askew than this is no seat.
-constexpr double kLargestFootAngle = 45.0;
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
@@ -136,32 +132,52 @@ std::optional<AimFit> fitAim(std::span<const CalibrationShot> shots) {
 Misfire judgeCalibrationShot(std::span<const CalibrationShot> accepted,
                              const CalibrationShot& shot) {
     const CalibrationShot& centre = accepted.front();
-    const bool horizontal =
-        std::abs(shot.targetX - centre.targetX) >= std::abs(shot.targetY - centre.targetY);
-    const auto along = [horizontal, &centre](const CalibrationShot& s) {
-        return horizontal ? std::pair{s.targetX - centre.targetX, s.yaw - centre.yaw}
-                          : std::pair{s.targetY - centre.targetY, s.pitch - centre.pitch};
+    const auto onHorizontal = [&centre](const CalibrationShot& s) {
+        return std::abs(s.targetX - centre.targetX) >= std::abs(s.targetY - centre.targetY);
     };
-    const auto [offset, delta] = along(shot);
-    const double across = horizontal ? shot.pitch - centre.pitch : shot.yaw - centre.yaw;
+    const bool horizontal = onHorizontal(shot);
+    // A shot's delta and target pixel on the axis `alongX` measures.
+    const auto sample = [&centre](const CalibrationShot& s, bool alongX) {
+        return alongX ? AxisSample{s.yaw - centre.yaw, s.targetX}
+                      : AxisSample{s.pitch - centre.pitch, s.targetY};
+    };
+    const AxisSample along = sample(shot, horizontal);
+    const double offset = along.pixel - (horizontal ? centre.targetX : centre.targetY);
 
     // A larger angle points left (up): its pixel offset has the other sign.
-    if (offset * delta > 0.0) return Misfire::WrongSide;
-    if (std::abs(delta) < kNearestEdgeAngle) return Misfire::TooClose;
-    if (std::abs(delta) > kFarthestEdgeAngle) return Misfire::Disagrees;
-    const double scale = std::abs(offset) / std::tan(radians(std::abs(delta)));
-    // Across the axis the target lies on the middle line of the window.
-    if (std::abs(std::tan(radians(across))) * scale > kOffTargetPixels) return Misfire::OffTarget;
+    if (offset * along.delta > 0.0) return Misfire::WrongSide;
+    if (std::abs(along.delta) < kNearestEdgeAngle) return Misfire::TooClose;
+    if (std::abs(along.delta) > kFarthestEdgeAngle) return Misfire::Disagrees;
 
+    // The shots taken on each axis, the centre first.
+    std::vector<AxisSample> sameAxis{sample(centre, horizontal)};
+    std::vector<AxisSample> otherAxis{sample(centre, !horizontal)};
     for (const CalibrationShot& earlier : accepted.subspan(1)) {
-        const bool sameAxis = (std::abs(earlier.targetX - centre.targetX) >=
-                               std::abs(earlier.targetY - centre.targetY)) == horizontal;
-        if (!sameAxis) continue;
-        const auto [earlierOffset, earlierDelta] = along(earlier);
-        const double earlierScale =
-            std::abs(earlierOffset) / std::tan(radians(std::abs(earlierDelta)));
-        const double ratio = std::max(scale, earlierScale) / std::min(scale, earlierScale);
-        if (ratio > kLargestScaleRatio) return Misfire::Disagrees;
+        if (onHorizontal(earlier) == horizontal) {
+            sameAxis.push_back(sample(earlier, horizontal));
+        } else {
+            otherAxis.push_back(sample(earlier, !horizontal));
+        }
+    }
+
+    // Across its axis the target lies on the window's middle line. Once the
+    // other axis is fitted, it says where the shot went; before, the shot's
+    // own pixels per degree stand in for that axis'.
+    const AxisSample across = sample(shot, !horizontal);
+    const double middle = horizontal ? centre.targetY : centre.targetX;
+    double beside = std::abs(across.delta) * std::abs(offset) / std::abs(along.delta);
+    if (otherAxis.size() >= 3) {
+        if (const std::optional<TangentAxis> fitted = fitAxis(otherAxis))
+            beside = std::abs(fitted->pixelAt(across.delta) - middle);
+    }
+    if (beside > kOffTargetPixels) return Misfire::OffTarget;
+
+    // With the centre and the opposite target, this one fixes the axis: no
+    // seat in front of the screen gives these three, whatever its distance
+    // or offset, when the exact fit through them is no seat.
+    if (sameAxis.size() >= 2) {
+        sameAxis.push_back(along);
+        if (!fitAxis(sameAxis)) return Misfire::Disagrees;
     }
     return Misfire::None;
 }

@@ -48,21 +48,27 @@ struct CalibrationShot {
     double pitch = 0.0;
 };
 
+// A fitted seat that sees its screen more askew than this (degrees between
+// the middle of the screen and the line square to it) is no seat.
+inline constexpr double kLargestFootAngle = 60.0;
+
 // Fits both axes to `shots`, shots[0] being the one at the middle target,
 // whose reading the deltas are taken to. Per axis, a least-squares fit of a
 // projective map of tan(delta) to pixels, which is exactly the scale, foot
 // angle and foot pixel of TangentAxis. Nothing when there are fewer than
 // three different angles on an axis, or the result is no plausible seat
-// (scale not positive, screen seen more than 45 degrees askew).
+// (scale not positive, screen seen more than kLargestFootAngle askew).
 std::optional<AimFit> fitAim(std::span<const CalibrationShot> shots);
 
 // Why a calibration shot at an edge target is not taken.
+// Only what no seat can give is refused: a real seat may see the two halves
+// of its screen under very different angles.
 enum class Misfire {
     None,
     WrongSide,  // pointed on the other side of the centre reading
     TooClose,   // too near the centre reading to give a scale
     OffTarget,  // clearly beside the target across the axis it measures
-    Disagrees,  // its scale is far from the one of the opposite target
+    Disagrees,  // with the centre and the opposite target, no seat; or out of all reach
 };
 
 // Judges a shot at an edge target against those taken so far (accepted[0]

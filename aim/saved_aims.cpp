@@ -22,9 +22,9 @@ namespace {
 constexpr const char* kHeader = "gallery aim";
 constexpr int kFormat = 1;
 
-// Beyond these a saved value is no seat the fit could have found.
+// Beyond these (and kLargestFootAngle) a saved value is no seat the fit
+// could have found.
 constexpr double kLargestScale = 1e6;
-constexpr double kLargestFootAngle = 45.0;
 constexpr double kLargestFootPixel = 1e6;
 
 std::string boardGroup(const std::string& board) { return "board " + board; }

@@ -1,7 +1,8 @@
 // The fitted aim: five calibration shots from players at many screens and
-// seats. Without noise the fit finds each seat exactly; with a shaky hand
-// its error stays bounded; shots that cannot give a fit are refused, and the
-// judge of single shots names misfires.
+// seats, up to boardsim's limits. Without noise the fit finds each seat
+// exactly; with a shaky hand its error stays bounded and no shot of a real
+// seat is refused; shots that cannot give a fit are refused, and the judge
+// of single shots names misfires.
 #include "aim_fit.h"
 
 #include <cmath>
@@ -28,6 +29,21 @@ struct Seat {
     double halfYaw, halfPitch, offsetYaw, offsetPitch;
 };
 
+double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
+double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+
+// boardsim --follow-mouse without --screen aims as the fixed seat at a
+// 1280 x 720 screen (2742.857 and 2700 pixels away), on the pointer's pixel.
+// On a 3840 x 2160 screen the game's window is three times as large, so the
+// player sits a third as far away in window pixels, square-on to the
+// window's pixel (213.3, 120) instead of its middle.
+Seat threeTimesTheScreen() {
+    return Seat{"3840 x 2160 screen with boardsim's fixed seat",
+                degrees(std::atan(640.0 / (2742.857 / 3.0))),
+                degrees(std::atan(360.0 / (2700.0 / 3.0))), -degrees(std::atan(1280.0 / 2742.857)),
+                -degrees(std::atan(720.0 / 2700.0))};
+}
+
 const Seat kSeats[] = {
     {"the game's fixed seat", 13.13, 7.59, 0.0, 0.0},
     {"wide screen, middle 4 degrees left", 22.0, 13.0, 4.0, 0.0},
@@ -37,12 +53,23 @@ const Seat kSeats[] = {
     {"close and far off to the side", 35.0, 22.0, 20.0, 0.0},
 };
 
+// Screens seen askew, and boardsim's --screen up to its limits (half-angles
+// below 80 degrees, offsets to 45), whose two halves a single scale does not
+// describe.
+const Seat kAskewSeats[] = {
+    {"boardsim --screen 30,17,30,0", 30.0, 17.0, 30.0, 0.0},
+    {"boardsim --screen 40,20,20,0", 40.0, 20.0, 20.0, 0.0},
+    threeTimesTheScreen(),
+    {"widest, middle far left and up", 79.9, 79.9, 45.0, 45.0},
+    {"widest, middle far right and down", 79.9, 79.9, -45.0, -45.0},
+    {"widest, seen square-on", 79.9, 79.9, 0.0, 0.0},
+    {"narrow and tall, far askew", 10.0, 60.0, -45.0, 30.0},
+    {"wide and flat, far askew", 70.0, 8.0, 45.0, -45.0},
+};
+
 // The middle of a whole pixel as the truncation toward zero makes them:
 // [x, x + 1) right of zero, (x - 1, x] left of it.
 double middleOf(int pixel) { return pixel >= 0 ? pixel + 0.5 : pixel - 0.5; }
-
-double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
-double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
 // The angle, from the reading at the middle of the window, that points at
 // `pixel`: worked out from the seat, not through the code under test.
@@ -93,10 +120,7 @@ double largestError(const FittedAimModel& model, const Seat& seat, double centre
     return largest;
 }
 
-class AimFitSeats : public testing::TestWithParam<Seat> {};
-
-TEST_P(AimFitSeats, ExactShotsGiveTheSeatExactly) {
-    const Seat& seat = GetParam();
+void expectTheSeatExactly(const Seat& seat) {
     const std::optional<AimFit> fit = fitAim(fiveShots(seat));
     ASSERT_TRUE(fit);
     EXPECT_NEAR(fit->horizontal.pixelsPerTangent, 640.0 / std::tan(radians(seat.halfYaw)), 1e-6);
@@ -111,6 +135,17 @@ TEST_P(AimFitSeats, ExactShotsGiveTheSeatExactly) {
     EXPECT_NEAR(described.horizontal.footPixel, fit->horizontal.footPixel, 1e-6);
     EXPECT_NEAR(described.vertical.footPixel, fit->vertical.footPixel, 1e-6);
 }
+
+void expectNoMisfire(const std::vector<CalibrationShot>& shots) {
+    for (std::size_t taken = 1; taken < shots.size(); ++taken) {
+        const std::span<const CalibrationShot> accepted(shots.data(), taken);
+        EXPECT_EQ(judgeCalibrationShot(accepted, shots[taken]), Misfire::None) << "shot " << taken;
+    }
+}
+
+class AimFitSeats : public testing::TestWithParam<Seat> {};
+
+TEST_P(AimFitSeats, ExactShotsGiveTheSeatExactly) { expectTheSeatExactly(GetParam()); }
 
 TEST_P(AimFitSeats, AShakyHandGivesABoundedError) {
     const Seat& seat = GetParam();
@@ -134,15 +169,58 @@ TEST_P(AimFitSeats, AShakyHandGivesABoundedError) {
     }
 }
 
-TEST_P(AimFitSeats, NoExactShotIsAMisfire) {
-    const std::vector<CalibrationShot> shots = fiveShots(GetParam());
-    for (std::size_t taken = 1; taken < shots.size(); ++taken) {
-        const std::span<const CalibrationShot> accepted(shots.data(), taken);
-        EXPECT_EQ(judgeCalibrationShot(accepted, shots[taken]), Misfire::None) << "shot " << taken;
+TEST_P(AimFitSeats, NoExactShotIsAMisfire) { expectNoMisfire(fiveShots(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(Seats, AimFitSeats, testing::ValuesIn(kSeats), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+});
+
+// The largest pixels per degree of `seat` anywhere in the window: where
+// it sees the window most askew, a degree covers the most pixels.
+double steepestPixelsPerDegree(const Seat& seat) {
+    const auto steepest = [](double pixels, double half, double offset) {
+        const double distance = (pixels / 2.0) / std::tan(radians(half));
+        const double foot = pixels / 2.0 + distance * std::tan(radians(offset));
+        const double farthest = std::max(std::abs(foot), std::abs(pixels - foot)) / distance;
+        return distance * (1.0 + farthest * farthest) * radians(1.0);
+    };
+    return std::max(steepest(kWidth, seat.halfYaw, seat.offsetYaw),
+                    steepest(kHeight, seat.halfPitch, seat.offsetPitch));
+}
+
+class AskewSeats : public testing::TestWithParam<Seat> {};
+
+TEST_P(AskewSeats, ExactShotsGiveTheSeatExactly) { expectTheSeatExactly(GetParam()); }
+
+TEST_P(AskewSeats, NoExactShotIsAMisfire) { expectNoMisfire(fiveShots(GetParam())); }
+
+// The game judges every real, shaky shot: none may be refused, and the fit
+// may not blow the shake up beyond what the steepest part of the window
+// makes of it.
+TEST_P(AskewSeats, AShakyHandIsNeverRefusedAndGivesABoundedError) {
+    const Seat& seat = GetParam();
+    std::mt19937 random(7);
+    std::normal_distribution<double> shake(0.0, 0.05);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<CalibrationShot> shots = fiveShots(seat);
+        for (CalibrationShot& shot : shots) {
+            shot.yaw = std::round((shot.yaw + shake(random)) * 100.0) / 100.0;
+            shot.pitch = std::round((shot.pitch + shake(random)) * 100.0) / 100.0;
+        }
+        expectNoMisfire(shots);
+        const std::optional<AimFit> fit = fitAim(shots);
+        ASSERT_TRUE(fit);
+        const FittedAimModel model(*fit, shots[0].yaw, shots[0].pitch);
+        EXPECT_LT(largestError(model, seat, 12.34, -5.67),
+                  0.25 * steepestPixelsPerDegree(seat) + 12.0);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seats, AimFitSeats, testing::ValuesIn(kSeats), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Seats, AskewSeats, testing::ValuesIn(kAskewSeats), [](const auto& info) {
     std::string name = info.param.name;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
@@ -196,8 +274,12 @@ TEST(AimFit, MisfiresAreNamed) {
         {"top target, far to the side", 1, at(1, 8.0, 10.7), Misfire::OffTarget},
         {"left target, well above it", 3, at(3, 19.4, 5.0), Misfire::OffTarget},
         {"bottom target, half as far as the top one", 2, at(2, 0.0, -5.0), Misfire::Disagrees},
-        {"right target, twice as far as the left one", 4, at(4, -38.0, 0.0), Misfire::Disagrees},
-        {"left target, behind the player", 3, at(3, 80.0, 0.0), Misfire::Disagrees},
+        // Twice as far is a seat 38 degrees off to the side; a tenth as far
+        // is none: it would have to be seen more than 80 degrees askew.
+        {"right target, twice as far as the left one", 4, at(4, -38.0, 0.0), Misfire::None},
+        {"right target, a tenth as far as the left one", 4, at(4, -2.0, 0.0), Misfire::Disagrees},
+        {"left target, behind the player", 3, at(3, 170.0, 0.0), Misfire::Disagrees},
+        {"left target, as far as the widest screen allows", 3, at(3, 121.0, 0.0), Misfire::None},
         {"top target, a little beside it", 1, at(1, 1.0, 10.7), Misfire::None},
     };
     for (const auto& c : cases) {

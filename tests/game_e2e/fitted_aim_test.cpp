@@ -2,7 +2,8 @@
 // than the game's fixed seat (+-22 by +-13 degrees, its middle 4 degrees off
 // to the side) calibrates on all five targets and then aims true all over
 // the window; without the option the same player misses. Misfires during
-// calibration are named and their target shown again.
+// calibration are named and their target shown again. Seats whose screen
+// halves differ a lot fit at the first try.
 #include <cmath>
 
 #include "game_test.h"
@@ -199,5 +200,49 @@ TEST_F(FittedAimTest, AMisfireIsNamedOnScreenAndItsTargetShownAgain) {
     EXPECT_TRUE(run.waitForScreen(isAimPreviewScreen)) << "the shots taken again made no fit";
     EXPECT_EQ(run.output(), "");
 }
+
+// Seats whose two halves of the screen differ a lot, which boardsim offers:
+// each fits at the first try and then aims true.
+struct AskewSeat {
+    const char* name;
+    PlayerScreen screen;
+};
+
+class AskewSeatTest : public GameTestWithParam<AskewSeat> {};
+
+TEST_P(AskewSeatTest, FitsAtTheFirstTryAndAimsTrue) {
+    GameRunOptions options;
+    options.arguments = {"--fit-aim"};
+    GameRun& run = startGame(options);
+    ASSERT_TRUE(run.started()) << run.problem();
+    const PlayerScreen screen = GetParam().screen;
+    const PlayerAim aim = [screen](const ScreenPoint& point) {
+        return anglesOnScreen(screen, kCentreReading, point);
+    };
+    ASSERT_TRUE(fitAndStart(run, aim)) << "a calibration shot was refused";
+    for (const ScreenPoint& point : {ScreenPoint{64, 64}, ScreenPoint{1216, 656},
+                                     ScreenPoint{1216, 360}, ScreenPoint{300, 500}}) {
+        SCOPED_TRACE("aimed at " + describe(point));
+        const std::optional<ScreenPoint> crosshair = crosshairAfterAiming(run, aim(point));
+        ASSERT_TRUE(crosshair) << "no crosshair shown";
+        EXPECT_LE(distanceBetween(*crosshair, point), kAimTolerance)
+            << "crosshair at " << describe(crosshair);
+    }
+    EXPECT_EQ(run.output(), "");
+}
+
+// boardsim --follow-mouse on a 3840 x 2160 screen without --screen aims as
+// the fixed seat does at 1280 x 720 pixels (2742.857 by 2700 pixels away) on
+// the pointer's own pixel; the window is three times as large there, so in
+// window pixels the seat is a third as far away and sees the pixel
+// (213.3, 120) square-on: +-35.0 by +-21.8 degrees, its middle 25.0 and
+// 14.9 degrees off to the right and down.
+INSTANTIATE_TEST_SUITE_P(
+    Seats, AskewSeatTest,
+    testing::Values(AskewSeat{"boardsim_screen_40_20_20_0", PlayerScreen{40.0, 20.0, 20.0, 0.0}},
+                    AskewSeat{"a_3840_by_2160_screen",
+                              PlayerScreen{34.992, 21.801, -25.017, -14.931}},
+                    AskewSeat{"wide_and_far_off", PlayerScreen{60.0, 40.0, 40.0, -30.0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
