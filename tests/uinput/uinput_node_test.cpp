@@ -198,6 +198,27 @@ TEST_F(UinputNodeTest, RecordsTheEventsAsWritten) {
     EXPECT_EQ(events.back().type, EV_SYN);
 }
 
+int setUpAxis(int fd, unsigned code, int minimum, int maximum) {
+    uinput_abs_setup setup{};
+    setup.code = static_cast<__u16>(code);
+    setup.absinfo.minimum = minimum;
+    setup.absinfo.maximum = maximum;
+    return ioctl(fd, UI_ABS_SETUP, &setup);
+}
+
+int setUp(int fd, const char* name) {
+    uinput_setup setup{};
+    std::strncpy(setup.name, name, sizeof setup.name - 1);
+    return ioctl(fd, UI_DEV_SETUP, &setup);
+}
+
+int created(int fd) {
+    if (ioctl(fd, UI_SET_EVBIT, EV_KEY) != 0 || ioctl(fd, UI_SET_KEYBIT, BTN_LEFT) != 0 ||
+        setUp(fd, "gun") != 0)
+        return -1;
+    return ioctl(fd, UI_DEV_CREATE);
+}
+
 TEST_F(UinputNodeTest, DestroyAndCloseRemoveTheDevice) {
     const int fd = openNode();
     ASSERT_GE(fd, 0);
@@ -209,23 +230,20 @@ TEST_F(UinputNodeTest, DestroyAndCloseRemoveTheDevice) {
     EXPECT_TRUE(node_->devices().at(0).removed);
     EXPECT_NE(access((firstPath + "/name").c_str(), F_OK), 0);
 
-    // The same descriptor sets up another device.
-    libevdev_set_name(dev.get(), "second");
-    ASSERT_EQ(libevdev_uinput_create_from_device(dev.get(), fd, &made), 0);
-    Uinput second(made);
+    // The same descriptor sets up another device ("gun")...
+    ASSERT_EQ(created(fd), 0) << std::strerror(errno);
     std::vector<UinputDevice> devices = node_->devices();
     ASSERT_EQ(devices.size(), 2u);
-    EXPECT_EQ(devices[1].name, "second");
+    EXPECT_EQ(devices[1].name, "gun");
     EXPECT_EQ(devices[1].sysname, "input2");
     EXPECT_EQ(devices[1].connection, devices[0].connection);
     EXPECT_FALSE(devices[1].removed);
 
-    // Closing the node without UI_DEV_DESTROY removes it too.
+    // ...which closing the node, without UI_DEV_DESTROY, removes too.
     close(fd);
     fds_.clear();
     EXPECT_TRUE(waitFor([](const std::vector<UinputDevice>& d) { return d.at(1).removed; }));
-    second.release();  // its descriptor is gone; libevdev_uinput_destroy would use it
-    std::free(made);   // NOLINT: what libevdev_uinput_destroy frees, without the ioctl
+    EXPECT_NE(access("/sys/devices/virtual/input/input2/name", F_OK), 0);
 }
 
 TEST_F(UinputNodeTest, ReadsAPhysThatCrossesAPage) {
@@ -250,27 +268,6 @@ struct Refusal {
     std::function<int(int fd)> call;  // the refused call's result, after any set-up calls
     int error;
 };
-
-int setUpAxis(int fd, unsigned code, int minimum, int maximum) {
-    uinput_abs_setup setup{};
-    setup.code = static_cast<__u16>(code);
-    setup.absinfo.minimum = minimum;
-    setup.absinfo.maximum = maximum;
-    return ioctl(fd, UI_ABS_SETUP, &setup);
-}
-
-int setUp(int fd, const char* name) {
-    uinput_setup setup{};
-    std::strncpy(setup.name, name, sizeof setup.name - 1);
-    return ioctl(fd, UI_DEV_SETUP, &setup);
-}
-
-int created(int fd) {
-    if (ioctl(fd, UI_SET_EVBIT, EV_KEY) != 0 || ioctl(fd, UI_SET_KEYBIT, BTN_LEFT) != 0 ||
-        setUp(fd, "gun") != 0)
-        return -1;
-    return ioctl(fd, UI_DEV_CREATE);
-}
 
 const Refusal kRefusals[] = {
     {"CreateBeforeSetup", [](int fd) { return ioctl(fd, UI_DEV_CREATE); }, EINVAL},
