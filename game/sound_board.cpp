@@ -75,11 +75,11 @@ void SoundBoard::open(const GameOptions& options) {
     }
 }
 
-void SoundBoard::play(GameSound sound) const {
+bool SoundBoard::play(GameSound sound) const {
     ALLEGRO_SAMPLE* sample = samples_[static_cast<std::size_t>(sound)].get();
-    if (sample == nullptr) return;
+    if (sample == nullptr) return false;
     // False when every slot is busy: that sound is dropped.
-    al_play_sample(sample, gain_, 0.0f, 1.0f, ALLEGRO_PLAYMODE_ONCE, nullptr);
+    return al_play_sample(sample, gain_, 0.0f, 1.0f, ALLEGRO_PLAYMODE_ONCE, nullptr);
 }
 
 void SoundBoard::countDown(double matchEndTime, double remaining) {

@@ -29,8 +29,9 @@ public:
 
     // Starts the output unless the options mute the game; after al_init.
     void open(const GameOptions& options);
-    // Starts `sound` and returns at once; nothing when silent.
-    void play(GameSound sound) const;
+    // Starts `sound` and returns at once: true when it plays; false when
+    // silent, without that sound, or with every slot busy (then dropped).
+    bool play(GameSound sound) const;
     // In each play frame: a tick as each of the match's last five seconds
     // begins, the end sound as it ends (see MatchCountdown).
     void countDown(double matchEndTime, double remaining);
