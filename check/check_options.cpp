@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "program_version.h"
+
 namespace {
 
 // A length of run: a positive, finite number of seconds, at most about four
@@ -42,6 +44,8 @@ ParsedCommandLine parseCheckOptions(int argc, const char* const* argv) {
     app.add_option("--plot", options.plotPath, "draw yaw, pitch and roll over time into FILE.svg")
         ->check(CLI::Validator(checkFileName, ""))
         ->type_name("FILE.svg");
+    app.set_version_flag("--version", std::string("boardcheck ") + kProgramVersion,
+                         "print boardcheck's version and exit");
     app.footer(
         "On a terminal a live view runs until the time is up or Ctrl+C; then the summary with a "
         "verdict per\n"
@@ -53,6 +57,9 @@ ParsedCommandLine parseCheckOptions(int argc, const char* const* argv) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         parsed.message = app.help();
+        return parsed;
+    } catch (const CLI::CallForVersion& version) {
+        parsed.message = version.what() + std::string("\n");
         return parsed;
     } catch (const CLI::ParseError& error) {
         parsed.exitStatus = 2;

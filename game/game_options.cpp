@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "program_version.h"
 #include "settings_file.h"
 
 namespace {
@@ -45,6 +47,23 @@ CLI::Validator numberFrom(double least, bool leastAllowed) {
         "", "number");
 }
 
+// CLI11 shows a flag with a negated name as "--fit-aim,--no-fit-aim{false}";
+// the names say it all, so they are shown as "--fit-aim, --no-fit-aim".
+class PlainOptionNames : public CLI::Formatter {
+public:
+    std::string make_option_name(const CLI::Option* option, bool positional) const override {
+        const std::string names = CLI::Formatter::make_option_name(option, positional);
+        std::string plain;
+        bool inValue = false;
+        for (const char c : names) {
+            if (c == '{') inValue = true;
+            if (!inValue) plain += c == ',' ? std::string(", ") : std::string(1, c);
+            if (c == '}') inValue = false;
+        }
+        return plain;
+    }
+};
+
 }  // namespace
 
 UserFiles userFiles() {
@@ -61,7 +80,7 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
     if (!files.settings.empty()) {
         std::string problem;
         if (!readSettingsFile(files.settings, options, problem)) {
-            std::printf("Ignoring %s: %s\n", files.settings.c_str(), problem.c_str());
+            std::fprintf(stderr, "Ignoring %s: %s\n", files.settings.c_str(), problem.c_str());
         }
     }
 
@@ -71,7 +90,10 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
         "calibration target centres a fixed seat in front of the screen.",
         "gallery");
     app.footer(kFooter);
+    app.formatter(std::make_shared<PlainOptionNames>());
     app.get_formatter()->column_width(24);
+    app.set_version_flag("--version", std::string("gallery ") + kProgramVersion,
+                         "Print the game's version and exit");
     app.add_flag("--fit-aim,!--no-fit-aim", options.fittedAim,
                  "Fit the aim to your screen from all five calibration\n"
                  "targets; the fit is kept per board, and later\n"
@@ -108,6 +130,9 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::fputs(app.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::CallForVersion& version) {
+        std::printf("%s\n", version.what());
         return 0;
     } catch (const CLI::ParseError& error) {
         std::fprintf(stderr, "gallery: %s (gallery --help lists the options)\n", error.what());

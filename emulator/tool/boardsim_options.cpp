@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 
 #include "boardemu/record.h"
 #include "sensor_words.h"
@@ -40,7 +39,7 @@ const char* const kHelpText =
     "  --bounce-fire MS       the fire flag bounces for MS ms after each change\n"
     "  --bounce-shot MS       the same for the shot flag\n"
     "  --replay FILE.csv      answer as a boardcheck capture (--csv) did, request by request\n"
-    "  --screen HY,HP[,OY,OP] with --follow-mouse: aim as a player whose screen spans +-HY by\n"
+    "  --screen HY,HP[,OY,OP] needs --follow-mouse: aim as a player whose screen spans +-HY by\n"
     "                         +-HP degrees seen square-on, its middle OY, OP degrees off\n"
     "                         (left, up); exact for the game's fitted aim (gallery --fit-aim)\n"
     "Other devices:\n"
@@ -50,7 +49,8 @@ const char* const kHelpText =
     "The run:\n"
     "  --control PATH         FIFO (created if missing) that takes commands, one per line\n"
     "  --log PATH             writes one line per USB event (requests, answers, claims...)\n"
-    "  --help                 this text\n"
+    "  -h, --help             this text\n"
+    "  --version              boardsim's version\n"
     "\n"
     "Control commands: record TEXT | aim YAW PITCH [ROLL] | fire on|off | shot on|off |\n"
     "  delay MS | answer normal|none|stall|short N | claim ok|busy | driver NAME|none |\n"
@@ -141,27 +141,210 @@ std::optional<std::vector<std::uint8_t>> parsePortPath(const std::string& text) 
     return path;
 }
 
+namespace {
+
+// One row per option: its names, whether a value follows, and what it does
+// to the options. An `apply` that answers false refuses the value; unless
+// it set `error` itself, the refusal reads "bad NAME VALUE".
+struct OptionRule {
+    std::vector<std::string> names;
+    bool takesValue;
+    bool (*apply)(Options& options, const std::string& value, std::string& error);
+};
+
+boardemu::Faults& faultsOf(Options& o) { return o.board.faults; }
+
+const std::vector<OptionRule>& optionRules() {
+    static const std::vector<OptionRule> rules = {
+        {{"--no-answer"},
+         false,
+         [](Options& o, const std::string&, std::string&) {
+             faultsOf(o).answer = boardemu::AnswerMode::None;
+             return true;
+         }},
+        {{"--stall"},
+         false,
+         [](Options& o, const std::string&, std::string&) {
+             faultsOf(o).answer = boardemu::AnswerMode::Stall;
+             return true;
+         }},
+        {{"--claim-busy"},
+         false,
+         [](Options& o, const std::string&, std::string&) {
+             return faultsOf(o).claimRefused = true;
+         }},
+        {{"--driver-query-fails"},
+         false,
+         [](Options& o, const std::string&, std::string&) {
+             return faultsOf(o).driverQueryFails = true;
+         }},
+        {{"--detach-fails"},
+         false,
+         [](Options& o, const std::string&, std::string&) {
+             return faultsOf(o).detachFails = true;
+         }},
+        {{"--no-node"},
+         false,
+         [](Options& o, const std::string&, std::string&) {
+             o.board.node = boardemu::NodeKind::Missing;
+             return true;
+         }},
+        {{"--access-denied"},
+         false,
+         [](Options& o, const std::string&, std::string&) {
+             o.board.node = boardemu::NodeKind::AccessDenied;
+             return true;
+         }},
+        {{"--unplugged"},
+         false,
+         [](Options& o, const std::string&, std::string&) { return o.startUnplugged = true; }},
+        {{"--follow-mouse"},
+         false,
+         [](Options& o, const std::string&, std::string&) { return o.followMouse = true; }},
+        {{"--help", "-h"},
+         false,
+         [](Options& o, const std::string&, std::string&) { return o.help = true; }},
+        {{"--version"},
+         false,
+         [](Options& o, const std::string&, std::string&) { return o.version = true; }},
+        {{"--record"},
+         true,
+         [](Options& o, const std::string& value, std::string& error) {
+             const auto record = boardemu::recordFromText(value);
+             if (!record) {
+                 error = "a record has exactly 26 bytes, not " + std::to_string(value.size());
+                 return false;
+             }
+             o.board.record = *record;
+             return true;
+         }},
+        {{"--delay"},
+         true,
+         [](Options& o, const std::string& value, std::string&) {
+             return parseDelay(value, faultsOf(o).answerDelay);
+         }},
+        {{"--short"},
+         true,
+         [](Options& o, const std::string& value, std::string&) {
+             if (!parseShortLength(value, faultsOf(o).shortLength)) return false;
+             faultsOf(o).answer = boardemu::AnswerMode::Short;
+             return true;
+         }},
+        {{"--kernel-driver"},
+         true,
+         [](Options& o, const std::string& value, std::string& error) {
+             if (value.empty() || value.size() > 255) {
+                 error = "bad --kernel-driver";
+                 return false;
+             }
+             faultsOf(o).kernelDriver = value;
+             return true;
+         }},
+        {{"--bus"},
+         true,
+         [](Options& o, const std::string& value, std::string&) {
+             long number = 0;
+             if (!parseNumber(value, 1, 255, number)) return false;
+             o.board.busNumber = static_cast<std::uint8_t>(number);
+             return true;
+         }},
+        {{"--port"},
+         true,
+         [](Options& o, const std::string& value, std::string&) {
+             const auto path = parsePortPath(value);
+             if (path) o.board.portPath = *path;
+             return path.has_value();
+         }},
+        {{"--device"},
+         true,
+         [](Options& o, const std::string& value, std::string&) {
+             ExtraDevice device;
+             if (!parseExtraDevice(value, device)) return false;
+             o.extraDevices.push_back(device);
+             return true;
+         }},
+        {{"--screen"},
+         true,
+         [](Options& o, const std::string& value, std::string&) {
+             o.screen = parseScreen(value);
+             return o.screen.has_value();
+         }},
+        {{"--control"},
+         true,
+         [](Options& o, const std::string& value, std::string&) {
+             o.controlPath = value;
+             return true;
+         }},
+        {{"--log"},
+         true,
+         [](Options& o, const std::string& value, std::string&) {
+             o.logPath = value;
+             return true;
+         }},
+        {{"--replay"},
+         true,
+         [](Options& o, const std::string& value, std::string&) {
+             o.replayPath = value;
+             return true;
+         }},
+        {{"--noise"},
+         true,
+         [](Options& o, const std::string& value, std::string&) {
+             const auto angles = parseAngles(splitAt(value, ','), true);
+             if (angles) faultsOf(o).noise = *angles;
+             return angles.has_value();
+         }},
+        {{"--drift"},
+         true,
+         [](Options& o, const std::string& value, std::string&) {
+             const auto angles = parseAngles(splitAt(value, ','), false);
+             if (angles) faultsOf(o).drift = *angles;
+             return angles.has_value();
+         }},
+        {{"--glitch"},
+         true,
+         [](Options& o, const std::string& value, std::string&) {
+             return parseGlitch(splitAt(value, ':'), faultsOf(o));
+         }},
+        {{"--bounce-fire"},
+         true,
+         [](Options& o, const std::string& value, std::string&) {
+             return parseBounce({"fire", value}, faultsOf(o));
+         }},
+        {{"--bounce-shot"},
+         true,
+         [](Options& o, const std::string& value, std::string&) {
+             return parseBounce({"shot", value}, faultsOf(o));
+         }},
+    };
+    return rules;
+}
+
+const OptionRule* ruleFor(const std::string& argument) {
+    for (const OptionRule& rule : optionRules())
+        if (std::find(rule.names.begin(), rule.names.end(), argument) != rule.names.end())
+            return &rule;
+    return nullptr;
+}
+
+// What the options ask for together that no single one can check.
+bool consistent(const Options& options, std::string& error) {
+    if (options.help || options.version) return true;
+    if (options.screen && !options.followMouse) {
+        error = "--screen only aims the software board: it needs --follow-mouse";
+        return false;
+    }
+    if (options.command.empty()) {
+        error = "no command given";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error) {
     Options options;
-    boardemu::Faults& faults = options.board.faults;
-    // Options without a value and what they switch.
-    const std::map<std::string, void (*)(Options&)> flags = {
-        {"--no-answer", [](Options& o) { o.board.faults.answer = boardemu::AnswerMode::None; }},
-        {"--stall", [](Options& o) { o.board.faults.answer = boardemu::AnswerMode::Stall; }},
-        {"--claim-busy", [](Options& o) { o.board.faults.claimRefused = true; }},
-        {"--driver-query-fails", [](Options& o) { o.board.faults.driverQueryFails = true; }},
-        {"--detach-fails", [](Options& o) { o.board.faults.detachFails = true; }},
-        {"--no-node", [](Options& o) { o.board.node = boardemu::NodeKind::Missing; }},
-        {"--access-denied", [](Options& o) { o.board.node = boardemu::NodeKind::AccessDenied; }},
-        {"--unplugged", [](Options& o) { o.startUnplugged = true; }},
-        {"--follow-mouse", [](Options& o) { o.followMouse = true; }},
-        {"--help", [](Options& o) { o.help = true; }},
-    };
-    const std::vector<std::string> withValue = {
-        "--record",      "--delay",       "--short",  "--kernel-driver", "--bus",   "--port",
-        "--device",      "--control",     "--log",    "--noise",         "--drift", "--glitch",
-        "--bounce-fire", "--bounce-shot", "--replay", "--screen"};
-
     std::size_t i = 0;
     for (; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -170,78 +353,23 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
             break;
         }
         if (argument.empty() || argument[0] != '-') break;
-        if (auto flag = flags.find(argument); flag != flags.end()) {
-            flag->second(options);
-            continue;
-        }
-        if (std::find(withValue.begin(), withValue.end(), argument) == withValue.end()) {
+        const OptionRule* rule = ruleFor(argument);
+        if (rule == nullptr) {
             error = "unknown option " + argument;
             return std::nullopt;
         }
-        if (i + 1 >= arguments.size()) {
+        if (rule->takesValue && i + 1 >= arguments.size()) {
             error = argument + " needs a value";
             return std::nullopt;
         }
-        const std::string& value = arguments[++i];
-        long number = 0;
-        if (argument == "--record") {
-            auto record = boardemu::recordFromText(value);
-            if (!record) {
-                error = "a record has exactly 26 bytes, not " + std::to_string(value.size());
-                return std::nullopt;
-            }
-            options.board.record = *record;
-        } else if (argument == "--delay") {
-            if (!parseDelay(value, faults.answerDelay))
-                return error = "bad --delay " + value, std::nullopt;
-        } else if (argument == "--short") {
-            if (!parseShortLength(value, faults.shortLength))
-                return error = "bad --short " + value, std::nullopt;
-            faults.answer = boardemu::AnswerMode::Short;
-        } else if (argument == "--kernel-driver") {
-            if (value.empty() || value.size() > 255)
-                return error = "bad --kernel-driver", std::nullopt;
-            faults.kernelDriver = value;
-        } else if (argument == "--bus") {
-            if (!parseNumber(value, 1, 255, number))
-                return error = "bad --bus " + value, std::nullopt;
-            options.board.busNumber = static_cast<std::uint8_t>(number);
-        } else if (argument == "--port") {
-            auto path = parsePortPath(value);
-            if (!path) return error = "bad --port " + value, std::nullopt;
-            options.board.portPath = *path;
-        } else if (argument == "--device") {
-            ExtraDevice device;
-            if (!parseExtraDevice(value, device))
-                return error = "bad --device " + value, std::nullopt;
-            options.extraDevices.push_back(device);
-        } else if (argument == "--screen") {
-            options.screen = parseScreen(value);
-            if (!options.screen) return error = "bad --screen " + value, std::nullopt;
-        } else if (argument == "--control") {
-            options.controlPath = value;
-        } else if (argument == "--log") {
-            options.logPath = value;
-        } else if (argument == "--noise" || argument == "--drift") {
-            auto angles = parseAngles(splitAt(value, ','), argument == "--noise");
-            if (!angles) return error = "bad " + argument + " " + value, std::nullopt;
-            (argument == "--noise" ? faults.noise : faults.drift) = *angles;
-        } else if (argument == "--glitch") {
-            if (!parseGlitch(splitAt(value, ':'), faults))
-                return error = "bad --glitch " + value, std::nullopt;
-        } else if (argument == "--bounce-fire" || argument == "--bounce-shot") {
-            const std::string flag = argument == "--bounce-fire" ? "fire" : "shot";
-            if (!parseBounce({flag, value}, faults))
-                return error = "bad " + argument + " " + value, std::nullopt;
-        } else if (argument == "--replay") {
-            options.replayPath = value;
+        const std::string value = rule->takesValue ? arguments[++i] : std::string();
+        if (!rule->apply(options, value, error)) {
+            if (error.empty()) error = "bad " + argument + " " + value;
+            return std::nullopt;
         }
     }
     options.command.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
-    if (options.command.empty() && !options.help) {
-        error = "no command given";
-        return std::nullopt;
-    }
+    if (!consistent(options, error)) return std::nullopt;
     return options;
 }
 

@@ -27,6 +27,7 @@ struct Options {
     std::string logPath;
     std::string replayPath;  // a boardcheck capture the board answers with
     bool help = false;
+    bool version = false;
     std::vector<std::string> command;
 };
 

@@ -5,6 +5,7 @@
 
 #include "boardemu/usb_testbed.h"
 #include "boardsim_options.h"
+#include "program_version.h"
 #include "simulation.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
     }
     if (options->help) {
         std::fputs(boardsim::kHelpText, stdout);
+        return 0;
+    }
+    if (options->version) {
+        printProgramVersion("boardsim");
         return 0;
     }
     // Hot-plug uevents only reach the command when boardsim itself runs

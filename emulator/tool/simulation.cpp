@@ -152,6 +152,7 @@ int runSimulation(const Options& options) {
     childOptions.ownProcessGroup = true;
     childOptions.parentDeathSignal = SIGKILL;
     childOptions.closeOtherDescriptors = false;  // a wrapper passes on what it was given
+    childOptions.failureLabel = "boardsim: ";
     std::unique_ptr<process::ChildProcess> child = testbed.spawn(childOptions);
     if (!child->started()) return complain(child->error()), 2;
     signals.commandStarted(*child);

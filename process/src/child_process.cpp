@@ -49,6 +49,7 @@ struct ChildPlan {
     int reportFd;
     pid_t parent;
     const std::string* failurePrefix;  // indexed by Step: "exec ARGV0: "
+    const char* failureLabel;          // before the prefix, on stderr only
 };
 
 void rawWrite(int fd, const char* text) { syscall(SYS_write, fd, text, std::strlen(text)); }
@@ -116,6 +117,7 @@ std::string invalidOptions(const ChildOptions& options) {
 // In the child from here on.
 
 [[noreturn]] void failInChild(const ChildPlan& plan, Step step, int error) {
+    rawWrite(STDERR_FILENO, plan.failureLabel);
     rawWrite(STDERR_FILENO, plan.failurePrefix[static_cast<int>(step)].c_str());
     rawWrite(STDERR_FILENO, strerror(error));
     rawWrite(STDERR_FILENO, "\n");
@@ -268,7 +270,8 @@ ChildPlan planFor(const ChildOptions& options, ExecPlan& exec, const ChildStream
                      exec.parked.data(),
                      streams.reportWrite.get(),
                      getpid(),
-                     exec.failurePrefix.data()};
+                     exec.failurePrefix.data(),
+                     options.failureLabel.c_str()};
 }
 
 }  // namespace

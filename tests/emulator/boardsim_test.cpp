@@ -136,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadUse{"ScreenThreeAngles", {"--screen", "22,13,4", "--", "true"}},
                     BadUse{"ScreenFlat", {"--screen", "22,0", "--", "true"}},
                     BadUse{"ScreenFarOff", {"--screen", "22,13,60,0", "--", "true"}},
-                    BadUse{"ScreenWords", {"--screen", "wide,13", "--", "true"}}),
+                    BadUse{"ScreenWords", {"--screen", "wide,13", "--", "true"}},
+                    BadUse{"ScreenWithoutTheSoftwareBoard", {"--screen", "22,13", "--", "true"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Boardsim, ExitsWithTheCommandsStatus) {
@@ -156,6 +157,9 @@ TEST(Boardsim, ExitsWithTheCommandsStatus) {
     const auto status = missing->waitForExit(10s);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 127);
+    // Whose line it is: boardsim's, not the command's.
+    EXPECT_EQ(missing->standardError(),
+              "boardsim: exec /nonexistent/program: No such file or directory\n");
 }
 
 TEST(Boardsim, PassesSignalsOnToTheCommand) {

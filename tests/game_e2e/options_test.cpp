@@ -141,9 +141,11 @@ TEST_F(OptionsTest, ABadSettingsFileIsNamedInOneLineAndIgnored) {
         ASSERT_TRUE(run.started()) << run.problem();
         // The whole file is ignored: the game plays as without it.
         EXPECT_EQ(calibrateOnce(run), AfterFive::Prompt);
+        // A warning: on standard error, and nothing of it on standard output.
         const std::string line = "Ignoring " + home.settingsFile().string() + ": ";
-        EXPECT_EQ(run.output().rfind(line, 0), 0u) << run.output();
-        EXPECT_EQ(lineCount(run.output()), 1u) << run.output();
+        EXPECT_EQ(run.errorOutput().rfind(line, 0), 0u) << run.errorOutput();
+        EXPECT_EQ(lineCount(run.errorOutput()), 1u) << run.errorOutput();
+        EXPECT_EQ(run.output().find("Ignoring "), std::string::npos) << run.output();
     }
 }
 

@@ -133,7 +133,7 @@ project_version=$(sed -n 's/^project(gallery VERSION \([0-9.]*\).*/\1/p' CMakeLi
 
 # Man pages: one per program, named after it, rendering without a warning.
 # A program with --help must not have an option the page leaves out.
-programs_with_help=(boardcheck boardpointer boardsim gallery)
+programs_with_help=(boardcheck boardpointer boardprobe boardsim gallery)
 for program in "$tree"/usr/bin/*; do
   name=$(basename "$program")
   pages=("$tree"/usr/share/man/man[16]/"$name".[16].gz)

@@ -50,6 +50,10 @@ struct ChildOptions {
     // ends (PR_SET_PDEATHSIG); 0: never. A child whose parent is already
     // gone by then exits with 127 at once.
     int parentDeathSignal = 0;
+    // Put before the child's own line on stderr when it cannot become the
+    // program ("exec NAME: REASON"), so that a wrapper's user sees whose
+    // line it is: "boardsim: ".
+    std::string failureLabel;
 };
 
 struct ExitStatus {
