@@ -194,7 +194,7 @@ TEST_F(OptionsTest, ASettingsFileThatIsNoRegularFileIsNamedAndNotWaitedFor) {
         const std::optional<process::ExitStatus> status = run.waitForExit(10s);
         ASSERT_TRUE(status) << "--help did not return";
         EXPECT_EQ(status->shellStatus(), 0);
-        EXPECT_EQ(firstLine(run.output()),
+        EXPECT_EQ(firstLine(run.errorOutput()),
                   "Ignoring " + home.settingsFile().string() + ": not a regular file");
     }
 }
@@ -229,7 +229,7 @@ TEST_F(OptionsTest, AnUnreadableLookingSettingsFileGetsAShortPrintableLine) {
         GameRun& run = startGame(options);
         ASSERT_TRUE(run.started()) << run.problem();
         ASSERT_TRUE(run.waitForExit(10s));
-        const std::string line = firstLine(run.output());
+        const std::string line = firstLine(run.errorOutput());
         expectOneShortPrintableLine(line, "Ignoring " + home.settingsFile().string() + ": ");
         EXPECT_NE(line.find(c.named), std::string::npos) << line;
     }
