@@ -250,11 +250,11 @@ run_tools() {
   else
     fail "boardcheck ($prefix), status $status: $output"
   fi
-  # boardpointer on the emulated board with no display and no uinput: the
-  # one line that says what is missing.
-  output=$(env -u DISPLAY timeout 30 "$prefix/bin/boardsim" -- "$prefix/bin/boardpointer" 2>&1 </dev/null) && status=0 ||
+  # boardpointer on the emulated board, XTest asked for and no display: the
+  # one line that says what is missing (uinput might open on some machines).
+  output=$(env -u DISPLAY timeout 30 "$prefix/bin/boardsim" -- "$prefix/bin/boardpointer" --backend xtest 2>&1 </dev/null) && status=0 ||
     status=$?
-  if [ "$status" -eq 1 ] && grep -q '^boardpointer: no way to move the pointer: ' <<<"$output"; then
+  if [ "$status" -eq 1 ] && grep -qx 'boardpointer: no way to move the pointer: xtest: DISPLAY is not set' <<<"$output"; then
     pass "boardpointer finds the emulated board and says what is missing ($prefix)"
   else
     fail "boardpointer ($prefix), status $status: $output"

@@ -294,6 +294,22 @@ TEST_F(Boardpointer, FireAtTheMiddleWithShotsDisabledRecentresTheAim) {
     EXPECT_TRUE(waitForPointerAt(100, 600));
 }
 
+TEST_F(Boardpointer, ALostDisplayEndsItInOneLineWithStatus1) {
+    start();
+    ASSERT_TRUE(program_->waitForOutput("(the middle)", 10s)) << program_->standardOutput();
+    server_.stop();
+    // The shot at the middle moves the pointer to the next point: that finds
+    // the display gone.
+    send(seat_.aimAt(kWidth / 2, kHeight / 2));
+    std::this_thread::sleep_for(100ms);
+    send("fire on");
+    const auto status = program_->waitForExit(10s);
+    ASSERT_TRUE(status) << program_->standardOutput();
+    EXPECT_EQ(status->shellStatus(), 1);
+    EXPECT_TRUE(program_->waitForOutput("boardpointer: lost the X display.\n", 0ms))
+        << program_->standardOutput();
+}
+
 // How a press is ended while fire is held.
 struct HeldCase {
     const char* name;
