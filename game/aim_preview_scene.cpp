@@ -10,8 +10,13 @@
 
 void aimPreviewScene() {
     GameState& state = game();
-    // The calibration left its step at the prompt, which follows.
-    if (state.gameClock >= state.fitted.previewEndTime) state.currentScene = calibrationScene;
+    // The calibration left its step at the prompt, which follows once fire
+    // is up, as after every calibration step: a press held across the end
+    // of the preview is no press at the prompt.
+    if (state.gameClock >= state.fitted.previewEndTime) {
+        if (state.reading.firePressed) waitForFireRelease();
+        state.currentScene = calibrationScene;
+    }
 
     // The match's target sprite, drawn five times: it is read once, not on
     // every frame, and the match places it anew when it begins.

@@ -7,8 +7,9 @@
 // With the fitted aim (GameOptions::fittedAim) the shots at the edge targets
 // count too: each is judged, a misfire is named on screen and its target
 // shown again, and the five fit the aim (aim_fit.h), which is saved and shown
-// for a moment (aimPreviewScene) before the prompt. Once a fit is known only
-// the middle target is shown, to take the centre again.
+// for a moment (aimPreviewScene) before the prompt. Edge shots refused again
+// and again doubt the centre shot: the middle target comes back, named. Once
+// a fit is known only the middle target is shown, to take the centre again.
 #include <array>
 #include <chrono>
 #include <memory>
@@ -27,10 +28,15 @@ constexpr int kPromptStep = static_cast<int>(kCalibrationTargetCorners.size());
 constexpr double kMatchSeconds = 60.0;
 
 constexpr double kPreviewSeconds = 3.0;
+// Edge shots refused in a row before the centre is taken again: a centre
+// shot that missed (a click meant to focus the window) makes every edge
+// shot look wrong, while a player who misses now and then gets three tries.
+constexpr int kRefusalsBeforeCentre = 4;
 
 // The one line that says why the last shot was not taken.
 const char* misfireNotice(const FittedAimState& fitted) {
     if (fitted.fitFailed) return "THE AIM DID NOT FIT: SHOOT 5 TARGETS AGAIN!";
+    if (fitted.centreDoubted) return "4 MISSES: THE CENTRE MAY BE OFF, SHOOT IT AGAIN!";
     switch (fitted.misfire) {
         case Misfire::WrongSide: return "WRONG SIDE OF THE CENTRE: SHOOT THIS TARGET AGAIN!";
         case Misfire::TooClose: return "TOO CLOSE TO THE CENTRE: SHOOT THIS TARGET AGAIN!";
@@ -95,13 +101,22 @@ int nextFittedStep(GameState& state, int step, const BoardReading& pressed) {
     const CalibrationShot shot = shotAt(step, pressed);
     if (step == 0) {
         fitted.shots.assign(1, shot);
+        fitted.refusalsInARow = 0;
+        fitted.centreDoubted = false;
         if (!fitted.takeAllFive) return kPromptStep;
         fitted.misfire = Misfire::None;
         return 1;
     }
     fitted.fitFailed = false;
     fitted.misfire = judgeCalibrationShot(fitted.shots, shot);
-    if (fitted.misfire != Misfire::None) return step;
+    if (fitted.misfire != Misfire::None) {
+        if (++fitted.refusalsInARow < kRefusalsBeforeCentre) return step;
+        // The edge shots are judged against the centre: take it, and them, anew.
+        fitted.misfire = Misfire::None;
+        fitted.centreDoubted = true;
+        return 0;
+    }
+    fitted.refusalsInARow = 0;
     fitted.shots.push_back(shot);
     if (step + 1 < kPromptStep) return step + 1;
 

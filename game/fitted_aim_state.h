@@ -17,6 +17,11 @@ struct FittedAimState {
     // fitFailed: the five shots gave no aim and calibration begins again.
     Misfire misfire = Misfire::None;
     bool fitFailed = false;
+    // Edge shots refused since the last one taken; after a few the centre
+    // shot itself is doubted and taken again (centreDoubted, shown until
+    // the centre is taken).
+    int refusalsInARow = 0;
+    bool centreDoubted = false;
     // The fit of this calibration is already the aim (MatchAiming::aim), for
     // the preview and then the match; the match start builds no other.
     bool aimFromThisFit = false;

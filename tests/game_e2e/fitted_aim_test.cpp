@@ -2,9 +2,12 @@
 // than the game's fixed seat (+-22 by +-13 degrees, its middle 4 degrees off
 // to the side) calibrates on all five targets and then aims true all over
 // the window; without the option the same player misses. Misfires during
-// calibration are named and their target shown again. Seats whose screen
-// halves differ a lot fit at the first try.
+// calibration are named and their target shown again; refused again and
+// again, they bring the middle target back. Fire held across the end of the
+// preview starts nothing. Seats whose screen halves differ a lot fit at the
+// first try.
 #include <cmath>
+#include <thread>
 
 #include "game_test.h"
 #include "game_texts.h"
@@ -199,6 +202,69 @@ TEST_F(FittedAimTest, AMisfireIsNamedOnScreenAndItsTargetShownAgain) {
     }
     EXPECT_TRUE(run.waitForScreen(isAimPreviewScreen)) << "the shots taken again made no fit";
     EXPECT_EQ(run.output(), "");
+}
+
+// A centre shot taken by mistake (a click meant only to focus the window)
+// makes every edge shot look wrong. A few refusals in a row, and the
+// middle target comes back, saying why; the five taken anew then fit.
+TEST_F(FittedAimTest, EdgeShotsRefusedAgainAndAgainBringTheCentreBack) {
+    GameRunOptions options;
+    options.arguments = {"--fit-aim"};
+    GameRun& run = startGame(options);
+    ASSERT_TRUE(run.started()) << run.problem();
+    const PlayerAim aim = wideScreenAim();
+    ASSERT_TRUE(showsAt(run, 0));
+    ASSERT_TRUE(pressAndReleaseFire(run, aim({64, 360}), false));  // pointed at the left edge
+    ASSERT_TRUE(showsAt(run, 1));
+
+    for (int refusal = 1; refusal <= 3; ++refusal) {
+        SCOPED_TRACE("refusal " + std::to_string(refusal));
+        ASSERT_TRUE(shootCalibrationTarget(run, aim, 1));
+        const std::optional<screen::RgbImage> shot = run.waitForScreen(
+            [](const screen::RgbImage& image) { return shows(image, kMissedNotice); });
+        ASSERT_TRUE(shot) << "the misfire is not named";
+        EXPECT_TRUE(targetShownAt(*shot, kCalibrationTargets[1].left, kCalibrationTargets[1].top));
+    }
+    ASSERT_TRUE(shootCalibrationTarget(run, aim, 1));
+    EXPECT_TRUE(run.waitForScreen([](const screen::RgbImage& image) {
+        return shows(image, kCentreDoubtedNotice) &&
+               targetShownAt(image, kCalibrationTargets[0].left, kCalibrationTargets[0].top);
+    })) << "the middle target did not come back";
+
+    for (std::size_t step = 0; step < kCalibrationTargets.size(); ++step) {
+        ASSERT_TRUE(showsAt(run, step));
+        ASSERT_TRUE(shootCalibrationTarget(run, aim, step));
+        if (step == 0) {
+            ASSERT_TRUE(showsAt(run, 1));
+            EXPECT_FALSE(shows(*run.screenshot(), kCentreDoubtedNotice));
+        }
+    }
+    EXPECT_TRUE(run.waitForScreen(isAimPreviewScreen)) << "the five taken anew made no fit";
+    EXPECT_EQ(run.output(), "");
+}
+
+// Fire pressed during the preview and held past its end: the prompt waits
+// for its release, and only the next press starts the match.
+TEST_F(FittedAimTest, FireHeldAcrossTheEndOfThePreviewDoesNotStartTheMatch) {
+    GameRunOptions options;
+    options.arguments = {"--fit-aim"};
+    GameRun& run = startGame(options);
+    ASSERT_TRUE(run.started()) << run.problem();
+    const PlayerAim aim = wideScreenAim();
+    for (std::size_t step = 0; step < kCalibrationTargets.size(); ++step)
+        ASSERT_TRUE(showsAt(run, step) && shootCalibrationTarget(run, aim, step));
+    ASSERT_TRUE(run.waitForScreen(isAimPreviewScreen));
+    ASSERT_TRUE(pressFire(run, aim({640, 360})));
+    std::this_thread::sleep_for(4s);  // the preview lasts 3
+    EXPECT_FALSE(isMatchScreen(*run.screenshot())) << "the held press started the match";
+    ASSERT_TRUE(releaseFire(run, aim({640, 360})));
+    ASSERT_TRUE(run.waitForScreen([](const screen::RgbImage& shot) {
+        return shows(shot, kStartPrompt);
+    })) << "no prompt after the release";
+    ASSERT_TRUE(run.waitForPolls(5));
+    EXPECT_TRUE(shows(*run.screenshot(), kStartPrompt)) << "the prompt did not wait for a press";
+    ASSERT_TRUE(pressAndReleaseFire(run, aim({640, 360})));
+    EXPECT_TRUE(run.waitForScreen(isMatchScreen));
 }
 
 // Seats whose two halves of the screen differ a lot, which boardsim offers:

@@ -21,6 +21,9 @@ inline const TextPlacement kTooCloseNotice{"TOO CLOSE TO THE CENTRE: SHOOT THIS 
                                            640, 200, Ink::Red};
 inline const TextPlacement kMissedNotice{"THAT SHOT MISSED THE TARGET: SHOOT IT AGAIN!", 32, 640,
                                          200, Ink::Red};
+// Edge shots refused again and again: the middle target comes back.
+inline const TextPlacement kCentreDoubtedNotice{"4 MISSES: THE CENTRE MAY BE OFF, SHOOT IT AGAIN!",
+                                                32, 640, 200, Ink::Red};
 inline const TextPlacement kStartPrompt{"PRESS FIRE BUTTON TO PLAY THE GAME!", 48, 640, 360};
 inline const TextPlacement kPlayAgainPrompt{"PRESS FIRE BUTTON TO PLAY AGAIN!", 32, 640, 392};
 // Shown over every scene while the board is gone.
