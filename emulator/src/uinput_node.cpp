@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -156,11 +157,28 @@ UinputDevice& UinputNode::Impl::setupOf(Connection& connection) {
     return devices.back();
 }
 
+void UinputNode::Impl::tell(UinputNotice::Kind kind, const Connection& connection,
+                            const UinputEvent* event) {
+    if (!listener || connection.device < 0) return;
+    const UinputDevice& device = devices[static_cast<std::size_t>(connection.device)];
+    UinputNotice notice;
+    notice.kind = kind;
+    notice.time = event ? event->time : Clock::now();
+    notice.device = connection.device + 1;
+    if (kind == UinputNotice::Kind::Created) {
+        notice.name = device.name;
+        notice.phys = device.phys;
+    }
+    if (event) notice.event = *event;
+    listener(notice);
+}
+
 void UinputNode::Impl::removeDevice(Connection& connection) {
     UinputDevice* device = deviceOf(connection);
     if (device && device->created && !device->removed) {
         device->removed = true;
         removeInputDevice(rootDir, *device);
+        tell(UinputNotice::Kind::Removed, connection, nullptr);
     }
     connection.device = -1;
     connection.state = State::New;
@@ -265,6 +283,7 @@ long UinputNode::Impl::answer(Connection& connection, unsigned long request, UMo
             if (!addInputDevice(rootDir, *device)) return fail(ENOMEM);
             device->created = true;
             connection.state = State::Created;
+            tell(UinputNotice::Kind::Created, connection, nullptr);
             return 0;
         }
         case UI_DEV_DESTROY: removeDevice(connection); return 0;
@@ -314,6 +333,7 @@ gboolean UinputNode::Impl::onWrite(UMockdevIoctlBase*, UMockdevIoctlClient* clie
                 input_event event;
                 std::memcpy(&event, buffer->data + i * sizeof event, sizeof event);
                 device->events.push_back(UinputEvent{now, event.type, event.code, event.value});
+                self->tell(UinputNotice::Kind::Event, found->second, &device->events.back());
             }
             result = static_cast<long>(count * sizeof(input_event));
         }
@@ -321,6 +341,26 @@ gboolean UinputNode::Impl::onWrite(UMockdevIoctlBase*, UMockdevIoctlClient* clie
     self->changed.notify_all();
     umockdev_ioctl_client_complete(client, result, result < 0 ? error : 0);
     return TRUE;
+}
+
+std::string formatUinputNotice(const UinputNotice& notice, Clock::time_point origin) {
+    char head[64];
+    std::snprintf(head, sizeof head, "%.6f uinput %d ",
+                  std::chrono::duration<double>(notice.time - origin).count(), notice.device);
+    switch (notice.kind) {
+        case UinputNotice::Kind::Created:
+            return head + std::string("created \"") + notice.name + "\" phys \"" + notice.phys +
+                   "\"";
+        case UinputNotice::Kind::Removed: return head + std::string("removed");
+        case UinputNotice::Kind::Event: break;
+    }
+    return head + std::string("event ") + std::to_string(notice.event.type) + " " +
+           std::to_string(notice.event.code) + " " + std::to_string(notice.event.value);
+}
+
+void UinputNode::setListener(std::function<void(const UinputNotice&)> listener) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->listener = std::move(listener);
 }
 
 UinputNode::UinputNode(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}

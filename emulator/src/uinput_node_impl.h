@@ -3,6 +3,7 @@
 #include <umockdev.h>
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,7 @@ struct UinputNode::Impl {
     UinputDevice* deviceOf(Connection& connection);
     UinputDevice& setupOf(Connection& connection);  // the one in setup, begun if none
     void removeDevice(Connection& connection);
+    void tell(UinputNotice::Kind kind, const Connection& connection, const UinputEvent* event);
     // umockdev tells nobody when a program closes the node, so the
     // connections' sockets are looked at whenever the node is asked or used.
     void noticeClosed();
@@ -66,6 +68,7 @@ struct UinputNode::Impl {
     int connectionCount = 0;
     int nextInput = 1;
     int nextEvent = 0;
+    std::function<void(const UinputNotice&)> listener;
 };
 
 }  // namespace boardemu

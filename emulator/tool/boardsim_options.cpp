@@ -49,6 +49,8 @@ const char* const kHelpText =
     "The run:\n"
     "  --control PATH         FIFO (created if missing) that takes commands, one per line\n"
     "  --log PATH             writes one line per USB event (requests, answers, claims...)\n"
+    "  --uinput               serves an emulated /dev/uinput to COMMAND (boardpointer\n"
+    "                         --backend uinput); --log then also has its devices and events\n"
     "  -h, --help             this text\n"
     "  --version              boardsim's version\n"
     "\n"
@@ -201,6 +203,9 @@ const std::vector<OptionRule>& optionRules() {
         {{"--follow-mouse"},
          false,
          [](Options& o, const std::string&, std::string&) { return o.followMouse = true; }},
+        {{"--uinput"},
+         false,
+         [](Options& o, const std::string&, std::string&) { return o.uinput = true; }},
         {{"--help", "-h"},
          false,
          [](Options& o, const std::string&, std::string&) { return o.help = true; }},

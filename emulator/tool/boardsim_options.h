@@ -26,6 +26,7 @@ struct Options {
     std::string controlPath;
     std::string logPath;
     std::string replayPath;  // a boardcheck capture the board answers with
+    bool uinput = false;     // serve an emulated /dev/uinput too
     bool help = false;
     bool version = false;
     std::vector<std::string> command;

@@ -128,6 +128,14 @@ int runSimulation(const Options& options) {
     if (!replayNote.empty()) complain(replayNote);
     std::vector<DeviceId> devices;
     if (!buildDevices(testbed, options, devices, error)) return complain(error), 2;
+    if (options.uinput) {
+        boardemu::UinputNode* uinput = testbed.addUinput();
+        if (!uinput) return complain(testbed.error()), 2;
+        uinput->setListener(
+            [&log, origin = testbed.origin()](const boardemu::UinputNotice& notice) {
+                log.write(boardemu::formatUinputNotice(notice, origin));
+            });
+    }
     if (replay) testbed.setAnswerScript(devices.front(), std::move(*replay));
     std::unique_ptr<MouseFollower> follower;  // stopped before the testbed goes
     if (options.followMouse) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -410,6 +411,42 @@ TEST_P(BoardpointerWithoutUinput, SaysWhyInOneLine) {
         EXPECT_NE(err.find("; xtest: DISPLAY is not set\n"), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
+}
+
+// boardsim --uinput serves the node to its command and logs what it makes.
+TEST(BoardsimUinput, ServesTheCommandAndLogsItsDeviceAndEvents) {
+    char scratch[] = "/tmp/boardsim-uinput.XXXXXX";
+    ASSERT_NE(mkdtemp(scratch), nullptr);
+    const std::string dir = scratch;
+    process::ChildOptions options;
+    options.argv = {BOARDSIM_PATH, "--uinput",        "--log",     dir + "/log",
+                    "--",          BOARDPOINTER_PATH, "--backend", "uinput"};
+    options.environment = {"XDG_STATE_HOME=" + dir};
+    process::ChildProcess boardsim(options);
+    ASSERT_TRUE(boardsim.started()) << boardsim.error();
+    EXPECT_TRUE(boardsim.waitForOutput("aim at the pointer (the middle)", 10s))
+        << boardsim.standardOutput() << boardsim.standardError();
+    std::this_thread::sleep_for(100ms);  // the first move reaches the device
+    ASSERT_TRUE(boardsim.sendSignal(SIGINT));
+    const auto status = boardsim.waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 0) << boardsim.standardError();
+
+    std::ifstream file(dir + "/log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        const auto at = line.find(" uinput ");
+        if (at != std::string::npos) lines.push_back(line.substr(at + 1));
+    }
+    std::system(("rm -rf " + dir).c_str());
+    const std::vector<std::string> expected = {
+        "uinput 1 created \"Kestova Board light gun (1-1)\" phys \"kestova-board/1-1\"",
+        "uinput 1 event 3 0 32768",  // EV_ABS ABS_X: the middle
+        "uinput 1 event 3 1 32768",  // EV_ABS ABS_Y
+        "uinput 1 event 0 0 0",      // SYN_REPORT
+        "uinput 1 removed",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nodes, BoardpointerWithoutUinput, testing::ValuesIn(kUnopenable),

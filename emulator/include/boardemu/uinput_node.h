@@ -60,6 +60,23 @@ struct UinputDevice {
     bool hasCode(unsigned type, unsigned code) const;
 };
 
+// What happened to a device made through the node, as it happens.
+struct UinputNotice {
+    enum class Kind { Created, Event, Removed };
+    Kind kind = Kind::Created;
+    Clock::time_point time;
+    int device = 0;    // its place in UinputNode::devices(), counted from 1
+    std::string name;  // Created: the device's name and phys
+    std::string phys;
+    UinputEvent event;  // Event
+};
+
+// One line without line end, e.g. "0.012345 uinput 1 event 3 0 32768"
+// (type, code and value of the event) or
+// "0.010000 uinput 1 created \"NAME\" phys \"PHYS\"".
+// `origin` is the instant counted as 0.
+std::string formatUinputNotice(const UinputNotice& notice, Clock::time_point origin);
+
 // The emulated /dev/uinput (misc character device 10:223, uinput version 5)
 // of a UsbTestbed (UsbTestbed::addUinput). A program under the testbed's
 // preload opens it and talks to it as to the kernel's: the ioctls that
@@ -84,6 +101,11 @@ public:
     std::vector<UinputDevice> devices() const;
     // How many times the node was opened.
     int connections() const;
+
+    // Called for every creation, event and removal, in order, on umockdev's
+    // worker thread with the node locked: keep it short, and do not call
+    // back into the node. Pass {} to remove it.
+    void setListener(std::function<void(const UinputNotice&)> listener);
 
     // Waits until `condition` holds for the devices so far, at most
     // `timeout`. `condition` runs with the node locked: it must not call back.
