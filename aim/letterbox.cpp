@@ -14,3 +14,7 @@ Letterbox fitLetterbox(int pictureWidth, int pictureHeight, int screenWidth, int
     box.top = (screenHeight - box.height) / 2;
     return box;
 }
+
+PicturePoint pictureAt(const Letterbox& box, double screenX, double screenY) {
+    return {(screenX - box.left) / box.scale, (screenY - box.top) / box.scale};
+}

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "boardemu/record.h"
+#include "pointer_aim.h"
 #include "sensor_words.h"
 
 namespace boardsim {
@@ -31,7 +32,8 @@ const char* const kHelpText =
     "  --port PATH            port path: none, 1 (default), 2.3 (hubs are added as needed)\n"
     "  --unplugged            start unplugged (plug it in with the control command \"plug\")\n"
     "  --follow-mouse         the software board: aims where the mouse pointer of $DISPLAY is\n"
-    "                         (for the game's 1280 x 720 screen); the left button fires\n"
+    "                         on the game's picture, at any screen size; the left button\n"
+    "                         fires, and a click between two looks at the pointer counts\n"
     "  --noise DEG[,P,R]      Gaussian noise on the angles (standard deviation, degrees)\n"
     "  --drift DEG[,P,R]      the angles drift by so many degrees per minute\n"
     "  --glitch N:MODE        every Nth request is answered with MODE: none (time-out),\n"
@@ -122,7 +124,8 @@ std::optional<AimFit> parseScreen(const std::string& text) {
     for (int i = 0; i < 2; ++i)
         if (!(numbers[i] > 0.0 && numbers[i] < 80.0) || std::abs(numbers[i + 2]) > 45.0)
             return std::nullopt;
-    return aimFitForScreen(numbers[0], numbers[1], numbers[2], numbers[3], 1280.0, 720.0);
+    return aimFitForScreen(numbers[0], numbers[1], numbers[2], numbers[3], kGamePictureWidth,
+                           kGamePictureHeight);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <optional>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 
 #include "fire_button.h"
+#include "letterbox.h"
 #include "pointer_aim.h"
 
 namespace boardsim {
@@ -22,6 +24,70 @@ struct Pointer {
     int x = 0;
     int y = 0;
     bool leftButton = false;
+    int screenWidth = 0;  // of the root window it is on
+    int screenHeight = 0;
+};
+
+// The screen's size, asked each time: a mode switch or a resize changes it.
+bool rootSize(Display* display, int& width, int& height) {
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int w = 0;
+    unsigned int h = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (!XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &w, &h, &border, &depth))
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return width > 0 && height > 0;
+}
+
+// Presses of the left button between two looks at the pointer. A look sees
+// only whether the button is down at that moment, so a click shorter than
+// the time between two looks would be lost; XInput 2's raw button events
+// reach the root window whoever else listens or grabs (from XInput 2.1 on:
+// under 2.0 the implicit grab of a press on the game's window hides them),
+// and are counted here. Without XInput 2.1 on the server, clicks are seen
+// only by the looks.
+class ButtonPresses {
+public:
+    explicit ButtonPresses(Display* display) : display_(display) {
+        int event = 0;
+        int error = 0;
+        int major = 2;
+        int minor = 2;
+        if (!XQueryExtension(display, "XInputExtension", &opcode_, &event, &error) ||
+            XIQueryVersion(display, &major, &minor) != Success || (major == 2 && minor < 1))
+            return;
+        unsigned char bits[XIMaskLen(XI_RawButtonPress)] = {};
+        XISetMask(bits, XI_RawButtonPress);
+        XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+        XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    }
+
+    // Whether the left button went down since the last call.
+    bool pressedSinceLastLook() {
+        bool pressed = false;
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            XGenericEventCookie& cookie = event.xcookie;
+            if (cookie.type != GenericEvent || cookie.extension != opcode_ ||
+                !XGetEventData(display_, &cookie))
+                continue;
+            if (cookie.evtype == XI_RawButtonPress &&
+                static_cast<const XIRawEvent*>(cookie.data)->detail == Button1)
+                pressed = true;
+            XFreeEventData(display_, &cookie);
+        }
+        return pressed;
+    }
+
+private:
+    Display* display_;
+    int opcode_ = -1;
 };
 
 // Nothing while the pointer is on another screen of the display.
@@ -36,7 +102,9 @@ std::optional<Pointer> queryPointer(Display* display) {
     if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &windowX,
                        &windowY, &mask))
         return std::nullopt;
-    return Pointer{rootX, rootY, (mask & Button1Mask) != 0};
+    Pointer pointer{rootX, rootY, (mask & Button1Mask) != 0};
+    if (!rootSize(display, pointer.screenWidth, pointer.screenHeight)) return std::nullopt;
+    return pointer;
 }
 
 // Xlib calls this first when a connection breaks; returning hands over to
@@ -69,8 +137,10 @@ void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const std::
     std::unique_lock<std::mutex> lock(waitMutex);
 
     FireButton fire;
+    ButtonPresses presses(display);
     std::optional<boardemu::Record> written;
     while (!stop.stop_requested()) {
+        const bool clicked = presses.pressedSinceLastLook();
         const std::optional<Pointer> pointer = queryPointer(display);
         if (connectionLost) {
             std::fputs(
@@ -84,9 +154,16 @@ void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const std::
             return;
         }
         if (pointer) {
-            boardemu::RecordFields fields = screen ? aimAtPixel(pointer->x, pointer->y, *screen)
-                                                   : aimAtPixel(pointer->x, pointer->y);
-            fields.firePressed = fire.update(pointer->leftButton, FireButton::Clock::now());
+            // The game draws its picture into this letterbox of the screen.
+            const Letterbox box = fitLetterbox(kGamePictureWidth, kGamePictureHeight,
+                                               pointer->screenWidth, pointer->screenHeight);
+            const PicturePoint at = pictureAt(box, pointer->x, pointer->y);
+            boardemu::RecordFields fields =
+                screen ? aimAtPixel(at.x, at.y, *screen) : aimAtPixel(at.x, at.y);
+            // A click that began and ended since the last look counts as a
+            // press now, which FireButton then holds.
+            fields.firePressed =
+                fire.update(pointer->leftButton || clicked, FireButton::Clock::now());
             fields.shotEnabled = fields.firePressed;
             const boardemu::Record record = boardemu::formatRecord(fields);
             if (record != written) {

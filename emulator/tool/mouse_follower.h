@@ -15,8 +15,10 @@ namespace boardsim {
 // an X display. Its own thread looks at the pointer 120 times a second (a
 // timed wait in between, no busy loop) and, whenever what the board is to
 // say changes, sets the board's record: the angles of aimAtPixel for the
-// pointer's position on the screen (for the player's `screen` when given), and both flags set while
-// fire - the left button, see FireButton - is pressed. A record set by the control channel lasts
+// pointer's place on the game's picture, which fills the screen through
+// fitLetterbox (for the player's `screen` when given), and both flags set
+// while fire - the left button, see FireButton - is pressed. A click between
+// two looks counts as a press at the next look. A record set by the control channel lasts
 // until the pointer or the button next changes.
 //
 // Owns its thread, and the thread owns the X connection: every Xlib call is

@@ -49,4 +49,27 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"SmallerThanThePicture", 640, 480, 0.5f, 0, 60, 640, 360}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
+// The software board reads the pointer back through the box: a picture
+// pixel drawn at a screen point is found again at that point, on each side
+// of every kind of screen.
+TEST_P(LetterboxTest, PictureAtTurnsTheDrawingAround) {
+    const FitCase& fit = GetParam();
+    const Letterbox box = fitLetterbox(1280, 720, fit.screenWidth, fit.screenHeight);
+    for (const PicturePoint drawn : {PicturePoint{0, 0}, PicturePoint{640, 360},
+                                     PicturePoint{1280, 720}, PicturePoint{64, 656}}) {
+        const double screenX = fit.left + drawn.x * fit.scale;
+        const double screenY = fit.top + drawn.y * fit.scale;
+        const PicturePoint found = pictureAt(box, screenX, screenY);
+        EXPECT_NEAR(found.x, drawn.x, 1e-3) << fit.name;
+        EXPECT_NEAR(found.y, drawn.y, 1e-3) << fit.name;
+    }
+    // A bar's pixel lies outside the picture.
+    if (fit.left > 0) {
+        EXPECT_LT(pictureAt(box, 0, fit.top).x, 0.0);
+    }
+    if (fit.top > 0) {
+        EXPECT_LT(pictureAt(box, fit.left, 0).y, 0.0);
+    }
+}
+
 }  // namespace

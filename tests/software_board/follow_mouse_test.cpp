@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -82,8 +83,10 @@ public:
     // `environment` is added to the game's.
     explicit SoftwareBoardGame(const std::vector<std::string>& boardsimOptions = {},
                                const std::vector<std::string>& gameOptions = {},
-                               const std::vector<std::string>& environment = {})
-        : x_(server_.display()) {
+                               const std::vector<std::string>& environment = {},
+                               int screenWidth = screen::XvfbServer::kGameWidth,
+                               int screenHeight = screen::XvfbServer::kGameHeight)
+        : server_(10s, screenWidth, screenHeight), x_(server_.display()) {
         if (!server_.running() || !x_.isOpen()) return;
         process::ChildOptions options;
         options.argv = {BOARDSIM_PROGRAM, "--follow-mouse"};
@@ -195,8 +198,88 @@ TEST_P(FollowMouseTest, CalibrateWithClicksThenHitTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(Clicks, FollowMouseTest,
                          testing::Values(ClickStyle{"Held300ms", 300ms},
-                                         ClickStyle{"Quick40ms", 40ms}),
+                                         ClickStyle{"Quick40ms", 40ms},
+                                         // Shorter than the 8 ms between two looks at the
+                                         // pointer: counted all the same, and once.
+                                         ClickStyle{"Quick5ms", 5ms}),
                          [](const testing::TestParamInfo<ClickStyle>& info) {
+                             return info.param.name;
+                         });
+
+// On a screen of any size the game scales its picture into a full-screen
+// window, centred between bars; the software board reads the pointer through
+// the same letterbox, so that with the default aim the crosshair's centre
+// sits under the pointer. Where the picture goes is worked out here on its
+// own, as a player would measure it.
+struct ScreenSize {
+    const char* name;
+    friend void PrintTo(const ScreenSize& value, std::ostream* out) { *out << value.name; }
+    int width;
+    int height;
+
+    double scale() const { return std::min(width / 1280.0, height / 720.0); }
+    Point onScreen(Point inGame) const {
+        const double left = (width - 1280 * scale()) / 2;
+        const double top = (height - 720 * scale()) / 2;
+        return {static_cast<int>(std::lround(left + inGame.x * scale())),
+                static_cast<int>(std::lround(top + inGame.y * scale()))};
+    }
+};
+
+class FollowMouseScreenSizeTest : public testing::TestWithParam<ScreenSize> {};
+
+bool near(Point seen, Point expected, int tolerance) {
+    return std::abs(seen.x - expected.x) <= tolerance && std::abs(seen.y - expected.y) <= tolerance;
+}
+
+std::optional<Point> targetCentre(const screen::RgbImage& shot) {
+    const std::optional<screen::Box> box = targetBox(shot);
+    if (!box) return std::nullopt;
+    return Point{box->left + box->width / 2, box->top + box->height / 2};
+}
+
+TEST_P(FollowMouseScreenSizeTest, TheCrosshairSitsUnderThePointerWithTheDefaultAim) {
+    const ScreenSize size = GetParam();
+    SoftwareBoardGame game({}, {}, {}, size.width, size.height);
+    ASSERT_TRUE(game.started());
+    screen::XConnection& x = game.x();
+    // The scaled pictures' edges blend: a pixel or two, more where larger.
+    const int tolerance = 2 + static_cast<int>(std::ceil(size.scale()));
+    for (std::size_t step = 0; step < kCalibrationCentres.size(); ++step) {
+        const Point centre = size.onScreen(kCalibrationCentres[step]);
+        ASSERT_TRUE(game.waitForScreen([&](const auto& shot) {
+            const std::optional<Point> target = targetCentre(shot);
+            return target && near(*target, centre, tolerance);
+        })) << "calibration target "
+            << step << " not shown at " << centre.x << ", " << centre.y;
+        ASSERT_TRUE(screen::movePointer(x, centre.x, centre.y));
+        ASSERT_TRUE(game.click(300ms));
+    }
+    ASSERT_TRUE(game.waitForScreen(isStartPrompt)) << "no start prompt after the fifth target";
+    ASSERT_TRUE(game.click(300ms));
+    ASSERT_TRUE(game.waitForScreen([](const auto& shot) {
+        return targetBox(shot) && crosshairCentre(shot);
+    })) << "the match did not begin";
+
+    // The picture's corners and middle, and a point of the report.
+    for (const Point inGame : {Point{64, 64}, Point{1216, 64}, Point{64, 656}, Point{1216, 656},
+                               Point{640, 360}, Point{467, 267}}) {
+        const Point aim = size.onScreen(inGame);
+        ASSERT_TRUE(screen::movePointer(x, aim.x, aim.y));
+        EXPECT_TRUE(game.waitForScreen([&](const auto& shot) {
+            const std::optional<Point> crosshair = crosshairCentre(shot);
+            return crosshair && near(*crosshair, aim, tolerance);
+        })) << "the crosshair did not come to the pointer at "
+            << aim.x << ", " << aim.y;
+    }
+    if (HasFailure()) game.saveArtefacts(std::string("follow-mouse-screen-") + size.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FollowMouseScreenSizeTest,
+                         testing::Values(ScreenSize{"Game1280x720", 1280, 720},
+                                         ScreenSize{"FullHd1920x1080", 1920, 1080},
+                                         ScreenSize{"Wide1600x600", 1600, 600}),
+                         [](const testing::TestParamInfo<ScreenSize>& info) {
                              return info.param.name;
                          });
 
