@@ -15,6 +15,7 @@
 #include "end_requests.h"
 #include "game_screen.h"
 #include "game_state.h"
+#include "image_file.h"
 #include "screen_layout.h"
 #include "tick_coalescing.h"
 #include "usb_context.h"
@@ -96,6 +97,14 @@ void prepareFittedAim(GameState& state, const UserFiles& files) {
     fitted.takeAllFive = !fitted.fit;
 }
 
+// The window's icon: the desktop's own, which lies beside the assets'
+// folder both in the build tree and installed (share/icons next to
+// share/gallery). Without it the window just has none.
+void setWindowIcon(ALLEGRO_DISPLAY* display) {
+    const BitmapOwner icon = loadPngImage("../icons/hicolor/64x64/apps/" GALLERY_APP_ID ".png");
+    if (icon) al_set_display_icon(display, icon.get());
+}
+
 }  // namespace
 
 int runGame(const GameOptions& options, const UserFiles& files) {
@@ -129,6 +138,7 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     GameScreen screen;
     if (!screen.open()) return 1;  // it said why
     ALLEGRO_DISPLAY* display = screen.display();
+    setWindowIcon(display);
     EventQueueOwner queue(al_create_event_queue());
     if (!queue) return fail("Cannot create event queue.\n");
     TimerOwner timer(al_create_timer(1.0 / kTicksPerSecond));

@@ -27,7 +27,8 @@ cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 # dictionary fuzz/<name without _fuzzer>.dict.
 fuzzers=(board_record_fuzzer record_format_fuzzer control_request_fuzzer control_command_fuzzer
   capture_replay_fuzzer)
-cmake --build "$build" -j"$(nproc)" --target "${fuzzers[@]}"
+source scripts/build-jobs.sh
+cmake --build "$build" -j"$build_jobs" --target "${fuzzers[@]}"
 
 seed_board_record_fuzzer() {
   local dir=$1

@@ -13,8 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 work=$root/build/package
-jobs=$(nproc)
-[ "$jobs" -le 8 ] || jobs=8
+source scripts/build-jobs.sh
+jobs=$build_jobs
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -16,13 +16,15 @@ board_attached() {
 }
 
 bash scripts/install-deps.sh
+source scripts/build-jobs.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Every program, so that the README's next steps (boardprobe, boardcheck)
+# run as written; the tests are left to test.sh.
+cmake --build build -j"$build_jobs" --target gallery boardprobe boardcheck boardsim boardpointer
 if board_attached; then
-  cmake --build build -j"$(nproc)" --target gallery
   cd build/game
   exec ./gallery
 fi
-cmake --build build -j"$(nproc)" --target gallery boardsim
 echo "No board attached: playing with the mouse (software board)."
 cd build/game
 exec ../emulator/boardsim --follow-mouse -- ./gallery

@@ -25,7 +25,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-jobs=$(nproc)
+source scripts/build-jobs.sh
+jobs=$build_jobs
 [ $# -gt 0 ] || set -- asan tsan
 suites=("$@")
 

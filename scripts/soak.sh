@@ -29,7 +29,8 @@ work=$build/soak
 
 bash scripts/install-deps.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target gallery gallery_assets boardsim >/dev/null
+source scripts/build-jobs.sh
+cmake --build "$build" -j"$build_jobs" --target gallery gallery_assets boardsim >/dev/null
 
 rm -rf "$work" && mkdir -p "$work"
 xvfb_pid='' sim_pid=''

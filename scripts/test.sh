@@ -6,5 +6,6 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGALLERY_WERROR=ON
-cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
+source scripts/build-jobs.sh
+cmake --build build -j"$build_jobs"
+ctest --test-dir build --output-on-failure -j"$build_jobs" --timeout 600

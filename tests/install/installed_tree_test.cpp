@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                     InstalledFile{"share/gallery/end.wav", false, "end.wav"},
                     InstalledFile{"lib/udev/rules.d/70-kestova-board.rules", false, nullptr},
                     InstalledFile{"share/doc/gallery/README.md", false, nullptr},
-                    InstalledFile{"share/doc/gallery/ASSETS.md", false, nullptr}),
+                    InstalledFile{"share/doc/gallery/ASSETS.md", false, nullptr},
+                    InstalledFile{"share/doc/gallery/LICENSE", false, nullptr}),
     [](const testing::TestParamInfo<InstalledFile>& info) {
         std::string name = info.param.path;
         for (char& c : name)

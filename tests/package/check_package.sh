@@ -125,6 +125,12 @@ grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$
 for program in "$tree"/usr/bin/*; do
   grep -q "<binary>$(basename "$program")</binary>" "$metainfo" || fail "metainfo lacks binary $(basename "$program")"
 done
+# The licence: MIT, said alike in the metainfo and debian/copyright.
+grep -q '<project_license>MIT</project_license>' "$metainfo" &&
+  grep -q '^License: Expat$' "$tree/usr/share/doc/gallery/copyright" &&
+  ! grep -qi 'unpublished' "$tree/usr/share/doc/gallery/copyright" &&
+  pass "MIT licence in the metainfo and the copyright file" ||
+  fail "the metainfo or the copyright file does not give the MIT licence"
 newest_release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
 project_version=$(sed -n 's/^project(gallery VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ "$newest_release" = "$version" ] && [ "$project_version" = "$version" ] &&

@@ -20,6 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include "process/child_process.h"
@@ -282,6 +285,53 @@ INSTANTIATE_TEST_SUITE_P(Screens, FollowMouseScreenSizeTest,
                          [](const testing::TestParamInfo<ScreenSize>& info) {
                              return info.param.name;
                          });
+
+// The desktop's menu entry names the window's class (StartupWMClass), so a
+// desktop shows the running game under the entry; and the window carries
+// the desktop's icon.
+TEST(FollowMouseWindow, MatchesItsMenuEntryAndHasTheIcon) {
+    std::ifstream entry(DESKTOP_ENTRY);
+    std::string line;
+    std::string startupClass;
+    while (std::getline(entry, line))
+        if (line.rfind("StartupWMClass=", 0) == 0) startupClass = line.substr(15);
+    ASSERT_FALSE(startupClass.empty()) << DESKTOP_ENTRY << " names no StartupWMClass";
+
+    SoftwareBoardGame game;
+    ASSERT_TRUE(game.started());
+    const std::optional<screen::WindowInfo> window =
+        screen::waitForViewableWindow(game.x(), 10s, "gallery");
+    ASSERT_TRUE(window);
+    Display* display = game.x().display();
+    XClassHint hint{};
+    ASSERT_NE(XGetClassHint(display, window->id, &hint), 0);
+    const std::string windowClass = hint.res_class ? hint.res_class : "";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    EXPECT_EQ(windowClass, startupClass);
+
+    // Set just after the window is made, which may already be mapped.
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (items < 2 && std::chrono::steady_clock::now() < deadline) {
+        if (data != nullptr) XFree(data);
+        data = nullptr;
+        ASSERT_EQ(
+            XGetWindowProperty(display, window->id, XInternAtom(display, "_NET_WM_ICON", False), 0,
+                               2, False, XA_CARDINAL, &type, &format, &items, &after, &data),
+            Success);
+        if (items < 2) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(items, 2u) << "no _NET_WM_ICON on the window";
+    const auto* size = reinterpret_cast<const unsigned long*>(data);
+    EXPECT_EQ(size[0], 64u);
+    EXPECT_EQ(size[1], 64u);
+    XFree(data);
+}
 
 // A temporary directory, removed with what it holds on destruction.
 class TemporaryDirectory {
