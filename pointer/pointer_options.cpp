@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "program_version.h"
+
 ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) {
     PointerOptions options;
     CLI::App app{
@@ -29,8 +31,8 @@ ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) 
     app.add_flag("--calibrate", options.calibrate,
                  "fit the aim first: aim at the pointer and fire, five times");
     app.add_flag("--smooth", options.smooth, "smooth the pointer's moves (a shot is not smoothed)");
-    bool version = false;
-    app.add_flag("--version", version, "print the version and exit");
+    app.set_version_flag("--version", std::string("boardpointer ") + kProgramVersion,
+                         "print boardpointer's version and exit");
     app.footer(
         "With shots disabled on the board, fire while aiming at the middle of the screen "
         "recentres the aim.\n"
@@ -43,15 +45,14 @@ ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) 
     } catch (const CLI::CallForHelp&) {
         parsed.message = app.help();
         return parsed;
+    } catch (const CLI::CallForVersion& version) {
+        parsed.message = version.what() + std::string("\n");
+        return parsed;
     } catch (const CLI::ParseError& error) {
         parsed.exitStatus = 2;
         parsed.message = std::string("boardpointer: ") + error.what() +
                          "\nusage: boardpointer [--board PORTPATH] [--backend auto|uinput|xtest] "
                          "[--calibrate] [--smooth]\n";
-        return parsed;
-    }
-    if (version) {
-        parsed.message = "boardpointer " BOARDPOINTER_VERSION "\n";
         return parsed;
     }
     options.backend = backends.at(backend);
