@@ -38,6 +38,10 @@ void KestovaUsbDevice::observeReaderRequests(ReaderRequestObserver observer) {
     if (!readerStarted) requestObserver = std::move(observer);
 }
 
+void KestovaUsbDevice::reportReaderDisconnect(bool report) {
+    if (!readerStarted) readerReportsDisconnect = report;
+}
+
 void KestovaUsbDevice::usbEventHandler() {
     while (readerRunning) {
         ReaderRequest request;
@@ -49,7 +53,7 @@ void KestovaUsbDevice::usbEventHandler() {
         request.result = result;
         if (result == LIBUSB_ERROR_NO_DEVICE || result == LIBUSB_ERROR_OTHER) {
             if (requestObserver) requestObserver(request);
-            reportDisconnect();
+            if (readerReportsDisconnect) reportDisconnect();
             release();  // not close(): a thread cannot join itself
             return;
         }

@@ -98,6 +98,12 @@ public:
     // only. Set it before `startReader` (owning thread); empty: nobody.
     void observeReaderRequests(ReaderRequestObserver observer);
 
+    // Whether the reader prints the disconnect message when the board goes
+    // away, as `poll` does, or leaves saying so to the owner (who learns of
+    // it from the observer or `isOpen`). Printed unless told otherwise. Set
+    // it before `startReader` (owning thread).
+    void reportReaderDisconnect(bool report);
+
 private:
     // The reader loop; runs on `readerThread` only.
     void usbEventHandler();
@@ -128,4 +134,5 @@ private:
     bool recordPublished = false;            // guarded by bufferMutex
     std::atomic<bool> readerStarted{false};  // from startReader until joined
     ReaderRequestObserver requestObserver;   // set while no reader runs
+    bool readerReportsDisconnect = true;     // set while no reader runs
 };

@@ -146,6 +146,8 @@ int main(int argc, char** argv) {
 
     for (;;) {
         inbox.listenTo(*board);
+        // Its own line says so, with the port it waits at.
+        board->reportReaderDisconnect(false);
         if (!board->startReader()) {
             std::printf("boardpointer: the board at %s cannot be read in the background.\n",
                         port.c_str());

@@ -344,6 +344,9 @@ TEST_P(BoardpointerHeldFire, LetsTheButtonGo) {
         EXPECT_EQ(status->shellStatus(), 0);
         return;
     }
+    // That one line alone.
+    EXPECT_EQ(program_->standardOutput().find("[KestovaUsbDevice"), std::string::npos)
+        << program_->standardOutput();
     // Back at the same port: it goes on; fire still held presses nothing
     // until it is released.
     send("plug");
