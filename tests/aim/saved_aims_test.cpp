@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -114,6 +115,39 @@ TEST_F(SavedAimsTest, AFileThatIsNotSoundIsRefusedInOneLineThenReplaced) {
     expectSameFit(SavedAims(file()).load("1-3"), someFit(1500.0));
     // The refused fit is gone: the one saved last stands in for its board.
     expectSameFit(SavedAims(file()).load("1-1"), someFit(1500.0));
+}
+
+// A file of noise, or one that names a board in control bytes, gets one
+// short printable line: nothing of it reaches the console raw.
+TEST_F(SavedAimsTest, AFileOfNoiseIsNamedInOneShortPrintableLine) {
+    std::mt19937 random(14);
+    std::string noise(4096, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    const std::string files[] = {
+        noise,
+        "[gallery aim]\nformat=1\nlast=\x1b[2J" + std::string(5000, 'x') + "\n",
+        "[gallery aim]\nformat=1\nlast=1-1\n\n[board 1-1]\nyaw-scale=\x1b]0;\x07" +
+            std::string(5000, '9') + "\n",
+    };
+    std::filesystem::create_directories(file().parent_path());
+    for (const std::string& text : files) {
+        std::ofstream(file(), std::ios::binary | std::ios::trunc) << text;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(SavedAims(file()).load("1-1"));
+        const std::string line = testing::internal::GetCapturedStdout();
+        const std::string start = "Ignoring the saved aim in " + file().string() + ": ";
+        EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+        EXPECT_LE(line.size(), start.size() + 200) << line;
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+        for (const char c : line.substr(0, line.size() - 1)) {
+            // Printable ASCII, and the bytes of GLib's curly quotes.
+            const auto byte = static_cast<unsigned char>(c);
+            EXPECT_TRUE((byte >= 0x20 && byte < 0x7f) || byte == 0xe2 || byte == 0x80 ||
+                        byte == 0x9c || byte == 0x9d)
+                << "byte " << int(byte) << " in " << line;
+        }
+    }
 }
 
 // Two games on two boards share the file; each save reads the file, adds
