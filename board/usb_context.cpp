@@ -37,16 +37,21 @@ bool UsbContext::findBoard(std::unique_ptr<KestovaUsbDevice>& board,
 
 bool UsbContext::findBoardAt(const std::string& location, std::unique_ptr<KestovaUsbDevice>& board,
                              OpenFailureReport openFailure) {
+    return findBoardWhere([&location](const std::string& place) { return place == location; },
+                          board, openFailure);
+}
+
+bool UsbContext::findBoardWhere(const std::function<bool(const std::string& location)>& wanted,
+                                std::unique_ptr<KestovaUsbDevice>& board,
+                                OpenFailureReport openFailure) {
     openError = 0;
     const DeviceListOwner devices = deviceListOf(context.get());
     if (!devices) return false;
-    for (libusb_device* const* device = devices.get(); *device; ++device) {
-        libusb_device_descriptor descriptor{};
-        if (libusb_get_device_descriptor(*device, &descriptor) != 0 ||
-            !isKestovaBoard(descriptor) || formatBusLocation(*device) != location) {
-            continue;
-        }
-        return openFound(*device, board, openFailure);
+    for (libusb_device* const* entry = devices.get(); *entry != nullptr; ++entry) {
+        libusb_device_descriptor descriptor;
+        if (libusb_get_device_descriptor(*entry, &descriptor) < 0) continue;
+        if (isKestovaBoard(descriptor) && wanted(formatBusLocation(*entry)))
+            return openFound(*entry, board, openFailure);
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,13 @@ public:
     // as KestovaUsbDevice::location names it); false when none is there.
     bool findBoardAt(const std::string& location, std::unique_ptr<KestovaUsbDevice>& board,
                      OpenFailureReport openFailure = OpenFailureReport::Printed);
+
+    // Opens the first board in libusb's list whose place on the bus `wanted`
+    // accepts (another player's board). Devices whose descriptor
+    // cannot be read are passed over without a word. Otherwise as findBoard.
+    bool findBoardWhere(const std::function<bool(const std::string& location)>& wanted,
+                        std::unique_ptr<KestovaUsbDevice>& board,
+                        OpenFailureReport openFailure = OpenFailureReport::Printed);
 
     // The libusb error with which the last findBoard failed to open the
     // board; 0 when it opened it or found none to open.

@@ -16,6 +16,7 @@
 
 #include <allegro5/allegro_font.h>
 
+#include "fitted_calibration.h"
 #include "game_state.h"
 #include "screen_layout.h"
 
@@ -28,24 +29,6 @@ constexpr int kPromptStep = static_cast<int>(kCalibrationTargetCorners.size());
 constexpr double kMatchSeconds = 60.0;
 
 constexpr double kPreviewSeconds = 3.0;
-// Edge shots refused in a row before the centre is taken again: a centre
-// shot that missed (a click meant to focus the window) makes every edge
-// shot look wrong, while a player who misses now and then gets three tries.
-constexpr int kRefusalsBeforeCentre = 4;
-
-// The one line that says why the last shot was not taken.
-const char* misfireNotice(const FittedAimState& fitted) {
-    if (fitted.fitFailed) return "THE AIM DID NOT FIT: SHOOT 5 TARGETS AGAIN!";
-    if (fitted.centreDoubted) return "4 MISSES: THE CENTRE MAY BE OFF, SHOOT IT AGAIN!";
-    switch (fitted.misfire) {
-        case Misfire::WrongSide: return "WRONG SIDE OF THE CENTRE: SHOOT THIS TARGET AGAIN!";
-        case Misfire::TooClose: return "TOO CLOSE TO THE CENTRE: SHOOT THIS TARGET AGAIN!";
-        case Misfire::OffTarget:
-        case Misfire::Disagrees: return "THAT SHOT MISSED THE TARGET: SHOOT IT AGAIN!";
-        case Misfire::None: break;
-    }
-    return nullptr;
-}
 
 const char* firstStepText(const GameState& state) {
     if (state.options.fittedAim && !state.fitted.takeAllFive)
@@ -75,58 +58,28 @@ void drawStep(int step, Target& stepTarget, const GameState& state) {
     }
 }
 
-CalibrationShot shotAt(int step, const BoardReading& pressed) {
-    const float half = kTargetSize / 2.0f;
-    const Position corner = kCalibrationTargetCorners[step];
-    return CalibrationShot{corner.x + half, corner.y + half, pressed.yaw, pressed.pitch};
-}
-
-// The five shots made a fit: kept, saved, and shown before the prompt.
-void acceptFit(GameState& state, const AimFit& fit) {
-    FittedAimState& fitted = state.fitted;
-    fitted.fit = fit;
-    fitted.takeAllFive = false;
-    if (fitted.saved) fitted.saved->save(fitted.board, fit);
+// The five shots made a fit (kept and saved): shown before the prompt.
+void acceptFit(GameState& state) {
     // Built once: the preview shows it, and the match that follows plays it.
-    state.aiming.aim.emplace(FittedAimModel(fit, state.centreYaw, state.centrePitch));
-    fitted.aimFromThisFit = true;
-    fitted.previewEndTime = state.gameClock + kPreviewSeconds;
+    state.aiming.aim.emplace(FittedAimModel(*state.fitted.fit, state.centreYaw, state.centrePitch));
+    state.fitted.aimFromThisFit = true;
+    state.fitted.previewEndTime = state.gameClock + kPreviewSeconds;
     if (state.aiming.smoothing) state.aiming.smoothing->reset();
     state.currentScene = aimPreviewScene;
 }
 
 // The step after an accepted press at `step` (0..4) with the fitted aim.
 int nextFittedStep(GameState& state, int step, const BoardReading& pressed) {
-    FittedAimState& fitted = state.fitted;
-    const CalibrationShot shot = shotAt(step, pressed);
-    if (step == 0) {
-        fitted.shots.assign(1, shot);
-        fitted.refusalsInARow = 0;
-        fitted.centreDoubted = false;
-        if (!fitted.takeAllFive) return kPromptStep;
-        fitted.misfire = Misfire::None;
-        return 1;
+    switch (takeFittedShot(state.fitted, step, pressed)) {
+        case FittedShot::CentreTaken: return 1;
+        case FittedShot::CentreOnly: return kPromptStep;
+        case FittedShot::Again: return step;
+        case FittedShot::Taken: return step + 1;
+        case FittedShot::FitFailed:
+        case FittedShot::CentreAgain: return 0;
+        case FittedShot::Fitted: acceptFit(state); return kPromptStep;
     }
-    fitted.fitFailed = false;
-    fitted.misfire = judgeCalibrationShot(fitted.shots, shot);
-    if (fitted.misfire != Misfire::None) {
-        if (++fitted.refusalsInARow < kRefusalsBeforeCentre) return step;
-        // The edge shots are judged against the centre: take it, and them, anew.
-        fitted.misfire = Misfire::None;
-        fitted.centreDoubted = true;
-        return 0;
-    }
-    fitted.refusalsInARow = 0;
-    fitted.shots.push_back(shot);
-    if (step + 1 < kPromptStep) return step + 1;
-
-    const std::optional<AimFit> fit = fitAim(fitted.shots);
-    if (!fit) {
-        fitted.fitFailed = true;
-        return 0;
-    }
-    acceptFit(state, *fit);
-    return kPromptStep;
+    return step;
 }
 
 // The match's aim, chosen here once: the fit (made in this calibration, or

@@ -27,21 +27,24 @@ BitmapOwner drawSupersampled(int size, int supersample, Draw draw) {
     return downsample(large.get(), supersample);
 }
 
-// The crosshair on a square of `side` units at the origin.
-void drawCrosshairShape(float side) {
-    const ALLEGRO_COLOR red = al_map_rgb(220, 0, 0);
+// The crosshair on a square of `side` units at the origin, in one colour.
+void drawCrosshairShape(float side, ALLEGRO_COLOR colour) {
     const float c = side / 2.0f;
     const float ringRadius = side * 0.31f;
     const float ringThickness = side * 0.055f;
     const float armThickness = side * 0.045f;
     const float armOuter = side * 0.44f;  // leaves a transparent margin
     const float armInner = side * 0.11f;  // gap around the aim point
-    al_draw_circle(c, c, ringRadius, red, ringThickness);
-    al_draw_line(c, c - armOuter, c, c - armInner, red, armThickness);
-    al_draw_line(c, c + armInner, c, c + armOuter, red, armThickness);
-    al_draw_line(c - armOuter, c, c - armInner, c, red, armThickness);
-    al_draw_line(c + armInner, c, c + armOuter, c, red, armThickness);
-    al_draw_filled_circle(c, c, side * 0.03f, red);
+    al_draw_circle(c, c, ringRadius, colour, ringThickness);
+    al_draw_line(c, c - armOuter, c, c - armInner, colour, armThickness);
+    al_draw_line(c, c + armInner, c, c + armOuter, colour, armThickness);
+    al_draw_line(c - armOuter, c, c - armInner, c, colour, armThickness);
+    al_draw_line(c + armInner, c, c + armOuter, c, colour, armThickness);
+    al_draw_filled_circle(c, c, side * 0.03f, colour);
+}
+
+ALLEGRO_COLOR crosshairColour(CrosshairColour colour) {
+    return colour == CrosshairColour::Green ? al_map_rgb(0, 150, 0) : al_map_rgb(220, 0, 0);
 }
 
 // The target on a square of `side` units at the origin.
@@ -66,8 +69,10 @@ void drawTargetShape(float side) {
 
 }  // namespace
 
-BitmapOwner drawCrosshairPicture(int size, int supersample) {
-    return drawSupersampled(size, supersample, drawCrosshairShape);
+BitmapOwner drawCrosshairPicture(int size, int supersample, CrosshairColour colour) {
+    return drawSupersampled(size, supersample, [colour](float side) {
+        drawCrosshairShape(side, crosshairColour(colour));
+    });
 }
 
 BitmapOwner drawTargetPicture(int size, int supersample) {
@@ -77,6 +82,6 @@ BitmapOwner drawTargetPicture(int size, int supersample) {
 BitmapOwner drawIconPicture(int size, int supersample) {
     return drawSupersampled(size, supersample, [](float side) {
         drawTargetShape(side);
-        drawCrosshairShape(side);
+        drawCrosshairShape(side, crosshairColour(CrosshairColour::Red));
     });
 }

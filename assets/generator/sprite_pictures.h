@@ -9,10 +9,15 @@
 //
 // The colours are chosen so that a screenshot tells the pictures apart from
 // each other and from a white background with black text: the crosshair is
-// red only, the target is blue, white and gold, with no red.
+// red only (the second player's green only), the target is blue, white and
+// gold, with no red or green.
 
-// A red ring with four arms and a centre dot on a transparent square.
-BitmapOwner drawCrosshairPicture(int size, int supersample);
+// The first player's crosshair and the second's, told apart by colour alone.
+enum class CrosshairColour { Red, Green };
+
+// A ring with four arms and a centre dot on a transparent square.
+BitmapOwner drawCrosshairPicture(int size, int supersample,
+                                  CrosshairColour colour = CrosshairColour::Red);
 
 // Concentric rings, dark blue, white, blue, white, around a gold bull's-eye;
 // transparent outside the outer ring.

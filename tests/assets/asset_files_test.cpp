@@ -42,8 +42,8 @@ TEST(AssetFilesTest, GeneratorRedrawsByteIdenticalPicturesWithoutADisplay) {
     ASSERT_TRUE(status->exited && status->code == 0) << status->describe() << "\n"
                                                      << generator.standardError();
 
-    for (const char* name :
-         {"crosshair_red.png", "target.png", "shot.wav", "hit.wav", "tick.wav", "end.wav"}) {
+    for (const char* name : {"crosshair_red.png", "crosshair_green.png", "target.png", "shot.wav",
+                             "hit.wav", "tick.wav", "end.wav"}) {
         const std::string built = contentsOf(kAssetDir / name);
         EXPECT_FALSE(built.empty()) << name;
         EXPECT_TRUE(built == contentsOf(fresh / name)) << name << " differs from run to run";

@@ -31,12 +31,19 @@ const Picture kPictures[] = {
      96,
      ColourClass::CrosshairRed,
      0.08,
-     {ColourClass::TargetBlue, ColourClass::TargetGold, ColourClass::TextBlack}},
+     {ColourClass::TargetBlue, ColourClass::TargetGold, ColourClass::TextBlack,
+      ColourClass::CrosshairGreen}},
+    {"crosshair_green.png",
+     96,
+     ColourClass::CrosshairGreen,
+     0.08,
+     {ColourClass::TargetBlue, ColourClass::TargetGold, ColourClass::TextBlack,
+      ColourClass::CrosshairRed}},
     {"target.png",
      128,
      ColourClass::TargetBlue,
      0.3,
-     {ColourClass::CrosshairRed, ColourClass::TextBlack}},
+     {ColourClass::CrosshairRed, ColourClass::CrosshairGreen, ColourClass::TextBlack}},
 };
 
 // Keeps test names and failure messages readable.
@@ -90,6 +97,9 @@ TEST_P(AssetPictureTest, MainColourIsCentredAndForeignClassesAbsent) {
 
 INSTANTIATE_TEST_SUITE_P(GamePictures, AssetPictureTest, ::testing::ValuesIn(kPictures),
                          [](const ::testing::TestParamInfo<Picture>& info) {
+                             const std::string file = info.param.file;
+                             if (file == "crosshair_green.png")
+                                 return std::string("SecondCrosshair");
                              return std::string(info.param.size == 96 ? "Crosshair" : "Target");
                          });
 

@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                     InstalledFile{"libexec/gallery/gallery", true, nullptr},
                     InstalledFile{"share/gallery/tahoma.ttf", false, "tahoma.ttf"},
                     InstalledFile{"share/gallery/crosshair_red.png", false, "crosshair_red.png"},
+                    InstalledFile{"share/gallery/crosshair_green.png", false,
+                                  "crosshair_green.png"},
                     InstalledFile{"share/gallery/target.png", false, "target.png"},
                     InstalledFile{"share/gallery/shot.wav", false, "shot.wav"},
                     InstalledFile{"share/gallery/hit.wav", false, "hit.wav"},

@@ -11,11 +11,12 @@ namespace screen {
 // blends at anti-aliased edges: the crosshair is pure-ish red, the target's
 // rings blue with a gold bull's-eye, text black, the background white.
 enum class ColourClass {
-    TargetBlue,    // both blue rings of the target, e.g. (0, 60, 160), (30, 110, 230)
-    TargetGold,    // the bull's-eye, e.g. (255, 200, 0)
-    CrosshairRed,  // e.g. (220, 0, 0)
-    TextBlack,     // the core of black text
-    White,         // the cleared background and the target's white rings
+    TargetBlue,      // both blue rings of the target, e.g. (0, 60, 160), (30, 110, 230)
+    TargetGold,      // the bull's-eye, e.g. (255, 200, 0)
+    CrosshairRed,    // e.g. (220, 0, 0)
+    CrosshairGreen,  // the second player's, e.g. (0, 150, 0)
+    TextBlack,       // the core of black text
+    White,           // the cleared background and the target's white rings
 };
 
 bool matches(ColourClass colourClass, Rgb colour);

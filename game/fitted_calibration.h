@@ -1,0 +1,20 @@
+#pragma once
+
+#include "board_record.h"
+#include "fitted_aim_state.h"
+
+// The fitted aim's calibration shots, as both games take them: the shot at
+// calibration target `step` (0..4) with the reading of the press.
+enum class FittedShot {
+    CentreTaken,  // step 0: the centre; the edge targets follow
+    CentreOnly,   // step 0: the centre, and a fit is kept: the match may start
+    Again,        // refused (fitted.misfire says why): this target again
+    CentreAgain,  // refused once too often in a row: the centre may be off, take it anew
+    Taken,        // accepted: the next target
+    Fitted,       // the fifth: fitted.fit holds the new fit, saved
+    FitFailed,    // the fifth, but the five give no fit: all five again
+};
+FittedShot takeFittedShot(FittedAimState& fitted, int step, const BoardReading& pressed);
+
+// The one line that says why the last shot was not taken; none when it was.
+const char* misfireNotice(const FittedAimState& fitted);
