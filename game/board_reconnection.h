@@ -4,6 +4,7 @@
 
 #include <allegro5/allegro_font.h>
 
+#include "board_watch.h"
 #include "kestova_usb_device.h"
 #include "reconnect_schedule.h"
 #include "usb_context.h"
@@ -15,7 +16,7 @@
 // cannot be opened is reported by the first search that meets it; the
 // searches after it stay silent until the board is connected again. Main
 // thread only.
-class BoardReconnection {
+class BoardReconnection final : public BoardWatch {
 public:
     // Both are borrowed and must outlive this object.
     BoardReconnection(UsbContext& usb, std::unique_ptr<KestovaUsbDevice>& board);
@@ -23,11 +24,11 @@ public:
     // Once per frame, before the scene runs; `now` is a monotonic time in
     // seconds. A search costs one device enumeration (and an open when the
     // board is listed), never a wait.
-    void update(double now);
+    void update(double now) override;
 
     // While the board is gone: "BOARD DISCONNECTED" centred near the top of
     // the window, over whatever the scene drew.
-    void drawNotice(const ALLEGRO_FONT* font) const;
+    void drawNotice(const ALLEGRO_FONT* font) const override;
 
 private:
     UsbContext& usb;

@@ -51,6 +51,14 @@ FittedShot takeFittedShot(FittedAimState& fitted, int step, const BoardReading& 
     return FittedShot::Fitted;
 }
 
+void prepareFittedAim(FittedAimState& fitted, const std::string& board,
+                      const std::filesystem::path& savedAims, bool recalibrate) {
+    fitted.board = board;
+    if (!savedAims.empty()) fitted.saved.emplace(savedAims);
+    if (fitted.saved && !recalibrate) fitted.fit = fitted.saved->load(fitted.board);
+    fitted.takeAllFive = !fitted.fit;
+}
+
 const char* misfireNotice(const FittedAimState& fitted) {
     if (fitted.fitFailed) return "THE AIM DID NOT FIT: SHOOT 5 TARGETS AGAIN!";
     if (fitted.centreDoubted) return "4 MISSES: THE CENTRE MAY BE OFF, SHOOT IT AGAIN!";

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #include "board_record.h"
 #include "fitted_aim_state.h"
 
@@ -15,6 +18,12 @@ enum class FittedShot {
     FitFailed,    // the fifth, but the five give no fit: all five again
 };
 FittedShot takeFittedShot(FittedAimState& fitted, int step, const BoardReading& pressed);
+
+// The fitted aim's start for the board at `board` (its place on the bus):
+// its saved fit, unless all five are to be taken anyway. No saved fits
+// without a file name.
+void prepareFittedAim(FittedAimState& fitted, const std::string& board,
+                      const std::filesystem::path& savedAims, bool recalibrate);
 
 // The one line that says why the last shot was not taken; none when it was.
 const char* misfireNotice(const FittedAimState& fitted);

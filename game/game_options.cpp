@@ -27,8 +27,9 @@ const char* const kFooter =
     "~/.config/gallery/gallery.conf); the command line wins over them. Its group [aim]\n"
     "takes the keys fit, smoothing (true or false), smoothing-min-cutoff and\n"
     "smoothing-beta; its group [sound] the keys enabled (true or false) and volume\n"
-    "(0 to 1). Fitted aims are kept per board in $XDG_STATE_HOME/gallery/aim.ini\n"
-    "(by default ~/.local/state/gallery/aim.ini).\n";
+    "(0 to 1); its group [game] the key players (1 or 2). Fitted aims are kept per\n"
+    "board in $XDG_STATE_HOME/gallery/aim.ini (by default\n"
+    "~/.local/state/gallery/aim.ini).\n";
 
 // A number no smaller than `least` (and above it unless `leastAllowed`).
 CLI::Validator numberFrom(double least, bool leastAllowed) {
@@ -65,6 +66,13 @@ public:
 };
 
 }  // namespace
+
+std::optional<AngleSmoothing> smoothingFor(const GameOptions& options) {
+    if (!options.smoothing) return std::nullopt;
+    return AngleSmoothing{
+        OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta, kAimSmoothingSpeedCutoff),
+        OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta, kAimSmoothingSpeedCutoff)};
+}
 
 UserFiles userFiles() {
     UserFiles files;
@@ -125,6 +133,12 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
                    "Loudness of the sounds, 0 (silent) to 1 (full,\nthe default)")
         ->type_name("VOLUME")
         ->check(CLI::Range(0.0, 1.0));
+
+    app.add_option("--players", options.players,
+                   "1, or 2: two players, one board each; the first to\n"
+                   "fire at the first calibration target is player 1")
+        ->type_name("N")
+        ->check(CLI::Range(1, 2));
 
     try {
         app.parse(argc, argv);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "match_aim.h"
 #include "one_euro_filter.h"
 
 // What a player may choose. The defaults are the game as it always played:
@@ -17,7 +18,11 @@ struct GameOptions {
     bool sound = true;         // the game's sounds (--mute, [sound] enabled=false: off)
     bool soundAsked = false;   // --sound on the command line: say so when there is none
     double soundVolume = 1.0;  // 0..1, the gain of every sound
+    int players = 1;  // 2: two players on two boards (one board: the one-player game)
 };
+
+// The crosshair's smoothing as the options ask for it; none without.
+std::optional<AngleSmoothing> smoothingFor(const GameOptions& options);
 
 // Where the player's files are: the settings under $XDG_CONFIG_HOME
 // (~/.config), the saved aims under $XDG_STATE_HOME (~/.local/state), each in

@@ -20,6 +20,7 @@ GameState::~GameState() {
     target.reset();
     aimModel.reset();
     aiming.aim.reset();
+    pair.reset();
     board.reset();
 }
 

@@ -14,6 +14,7 @@
 #include "kestova_usb_device.h"
 #include "match_aiming.h"
 #include "sound_board.h"
+#include "pair_state.h"
 #include "sprites.h"
 
 // One frame of the game: draws into the cleared back buffer, may read the
@@ -70,6 +71,9 @@ struct GameState {
     MatchAiming aiming;     // the match's aim, built once, and the shot's point
     FittedAimState fitted;  // with options.fittedAim only
     SoundBoard sound;       // the game's sounds; silent without an audio output
+    // With two players on two boards only: their seats, which then hold the
+    // boards (`board` above stays empty), and the scenes are the pair's.
+    std::unique_ptr<PairGame> pair;
 };
 
 // The running game's state. Valid only while an ActiveGameState is alive.

@@ -6,8 +6,9 @@
 
 int PlayerNumbers::onFire(std::size_t seat) {
     int& number = numbers_.at(seat);
-    if (number == 0) number = 1 + static_cast<int>(std::count_if(
-                                      numbers_.begin(), numbers_.end(), [](int n) { return n != 0; }));
+    if (number == 0)
+        number = 1 + static_cast<int>(std::count_if(numbers_.begin(), numbers_.end(),
+                                                    [](int n) { return n != 0; }));
     return number;
 }
 

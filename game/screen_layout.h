@@ -52,3 +52,20 @@ inline constexpr Position kPlayAgainText{kWindowMiddleX, kWindowMiddleY + kSmall
 inline constexpr Position kTimeLabelText{kWindowWidth - 80.0f, 0.0f};
 // The notice shown while the board is away, at the top.
 inline constexpr Position kDisconnectNoticeText{kWindowMiddleX, 8.0f};
+
+// The two-player game. Each player's things at their own side: player 1's
+// left, player 2's right.
+// The scores during the match, in the top row beside the time label.
+inline constexpr std::array<Position, 2> kPairScoreLabels{{{150.0f, 0.0f}, {940.0f, 0.0f}}};
+// Under the calibration's hint: who fires first becomes player 1.
+inline constexpr Position kPairFirstFireText{kWindowMiddleX, kCalibrationHintText.y + 50.0f};
+// Near the bottom: which player has shot the calibration target shown.
+inline constexpr std::array<Position, 2> kPairSeatStatusText{
+    {{kWindowWidth / 4.0f, kWindowHeight - 70.0f},
+     {kWindowWidth * 3.0f / 4.0f, kWindowHeight - 70.0f}}};
+// The results: one score line per player above the winner line, which
+// stands where the one-player score does.
+inline constexpr std::array<Position, 2> kPairScoreLines{
+    {{kWindowMiddleX, kScoreText.y - 2.0f * (kLargeFontSize + 12.0f)},
+     {kWindowMiddleX, kScoreText.y - (kLargeFontSize + 12.0f)}}};
+inline constexpr Position kPairWinnerText = kScoreText;

@@ -57,6 +57,21 @@ KeyReader shareKey(double GameOptions::*field) {
     };
 }
 
+KeyReader wholeNumberKey(int GameOptions::*field, int least, int most) {
+    return [field, least, most](GKeyFile* file, const char* group, const char* key,
+                                GameOptions& options, GError** error) {
+        const gint value = g_key_file_get_integer(file, group, key, error);
+        if (*error != nullptr) return false;
+        if (value < least || value > most) {
+            g_set_error(error, G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_INVALID_VALUE,
+                        "[%s] %s must be %d to %d", group, key, least, most);
+            return false;
+        }
+        options.*field = value;
+        return true;
+    };
+}
+
 using GroupReaders = std::map<std::string, std::map<std::string, KeyReader>>;
 
 const GroupReaders& groupReaders() {
@@ -73,6 +88,7 @@ const GroupReaders& groupReaders() {
              {"enabled", booleanKey(&GameOptions::sound)},
              {"volume", shareKey(&GameOptions::soundVolume)},
          }},
+        {"game", {{"players", wholeNumberKey(&GameOptions::players, 1, 2)}}},
     };
     return readers;
 }

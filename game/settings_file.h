@@ -17,6 +17,9 @@
 //   enabled=true
 //   volume=0.8
 //
+//   [game]
+//   players=2
+//
 // Every key is optional. A missing file is no settings: true, nothing
 // changed. A file that cannot be read, is not a key file, or holds another
 // group or key or a bad value changes nothing and answers false with

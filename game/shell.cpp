@@ -12,10 +12,13 @@
 
 #include "allegro_owners.h"
 #include "board_reconnection.h"
+#include "board_watch.h"
 #include "end_requests.h"
+#include "fitted_calibration.h"
 #include "game_screen.h"
 #include "game_state.h"
 #include "image_file.h"
+#include "pair_boards.h"
 #include "screen_layout.h"
 #include "tick_coalescing.h"
 #include "usb_context.h"
@@ -48,11 +51,11 @@ private:
 };
 
 // Clear, the current scene, the disconnect notice, present.
-void drawFrame(GameScreen& screen, GameState& state, const BoardReconnection& reconnection) {
+void drawFrame(GameScreen& screen, GameState& state, const BoardWatch& boards) {
     screen.beginFrame();
     al_clear_to_color(al_map_rgb(255, 255, 255));
     state.currentScene();
-    reconnection.drawNotice(state.smallFont.get());
+    boards.drawNotice(state.smallFont.get());
     al_flip_display();
 }
 
@@ -61,7 +64,7 @@ void drawFrame(GameScreen& screen, GameState& state, const BoardReconnection& re
 // after that event's own frame; or after the frame in which the scene saw
 // one while it blocked, without working off the events queued before it.
 void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameScreen& screen, GameState& state,
-                  BoardReconnection& reconnection, EndRequests& endRequests) {
+                  BoardWatch& boards, EndRequests& endRequests) {
     QueuedTicks queuedTicks(queue);
     bool running = true;
     while (running) {
@@ -77,24 +80,10 @@ void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameScreen& screen, GameState& sta
             case ALLEGRO_EVENT_DISPLAY_CLOSE: running = false; break;
             default: break;
         }
-        reconnection.update(al_get_time());
-        drawFrame(screen, state, reconnection);
+        boards.update(al_get_time());
+        drawFrame(screen, state, boards);
         if (endRequests.requested()) running = false;
     }
-}
-
-// The fitted aim's start: the board's saved fit, unless all five are to be
-// taken anyway.
-void prepareFittedAim(GameState& state, const UserFiles& files) {
-    FittedAimState& fitted = state.fitted;
-    fitted.board = state.board->location();
-    if (files.savedAims.empty()) {
-        std::puts("The fitted aim will not be kept: neither XDG_STATE_HOME nor HOME is set");
-    } else {
-        fitted.saved.emplace(files.savedAims);
-    }
-    if (fitted.saved && !state.options.recalibrate) fitted.fit = fitted.saved->load(fitted.board);
-    fitted.takeAllFive = !fitted.fit;
 }
 
 // The window's icon: the desktop's own, which lies beside the assets'
@@ -118,14 +107,13 @@ int runGame(const GameOptions& options, const UserFiles& files) {
 
     if (!usb.findBoard(state.board)) return fail("Cannot find Kestova Board.\n");
     state.options = options;
-    if (options.fittedAim) prepareFittedAim(state, files);
-    if (options.smoothing) {
-        state.aiming.smoothing.emplace(
-            AngleSmoothing{OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta,
-                                         kAimSmoothingSpeedCutoff),
-                           OneEuroFilter(options.smoothingMinCutoff, options.smoothingBeta,
-                                         kAimSmoothingSpeedCutoff)});
-    }
+    if (options.fittedAim && files.savedAims.empty())
+        std::puts("The fitted aim will not be kept: neither XDG_STATE_HOME nor HOME is set");
+    if (options.players == 2) state.pair = startPairGame(usb, state.board, options, files);
+    if (options.fittedAim && !state.pair)
+        prepareFittedAim(state.fitted, state.board->location(), files.savedAims,
+                         options.recalibrate);
+    state.aiming.smoothing = smoothingFor(options);
 
     if (!al_init()) return fail("Cannot initialize Allegro5.\n");
     if (!al_init_image_addon()) return fail("Cannot initialize image addon.\n");
@@ -161,8 +149,18 @@ int runGame(const GameOptions& options, const UserFiles& files) {
         std::make_unique<Crosshair>("crosshair_red.png", kCrosshairSize, kCrosshairSize);
     state.currentScene = calibrationScene;
 
-    BoardReconnection reconnection(usb, state.board);
-    runEventLoop(queue.get(), screen, state, reconnection, endRequests);
+    std::unique_ptr<BoardWatch> boards;
+    if (state.pair) {
+        state.pair->crosshairs[0] =
+            std::make_unique<Crosshair>("crosshair_red.png", kCrosshairSize, kCrosshairSize);
+        state.pair->crosshairs[1] =
+            std::make_unique<Crosshair>("crosshair_green.png", kCrosshairSize, kCrosshairSize);
+        state.currentScene = pairCalibrationScene;
+        boards = std::make_unique<SeatReconnection>(usb, *state.pair);
+    } else {
+        boards = std::make_unique<BoardReconnection>(usb, state.board);
+    }
+    runEventLoop(queue.get(), screen, state, *boards, endRequests);
     state.shell.endRequests = nullptr;
     return 0;
 }

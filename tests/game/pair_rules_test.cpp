@@ -59,8 +59,8 @@ TEST(PairTexts, NameThePlayersTheirScoresAndTheWinner) {
         int second;
         const char* line;
     } outcomes[] = {
-        {3, 2, "PLAYER 1 WINS!"}, {2, 3, "PLAYER 2 WINS!"}, {0, 0, "DRAW!"}, {5, 5, "DRAW!"},
-        {0, 1, "PLAYER 2 WINS!"},
+        {3, 2, "PLAYER 1 WINS!"}, {2, 3, "PLAYER 2 WINS!"}, {0, 0, "DRAW!"},
+        {5, 5, "DRAW!"},          {0, 1, "PLAYER 2 WINS!"},
     };
     for (const auto& o : outcomes)
         EXPECT_EQ(winnerLine(o.first, o.second), o.line) << o.first << " to " << o.second;

@@ -32,19 +32,22 @@ GameRun::GameRun(const GameRunOptions& options) {
         return;
     }
     bus_ = std::make_unique<boardemu::UsbTestbed>();
-    if (options.boardPlugged) {
+    const auto addBoard = [this](const std::vector<std::uint8_t>& portPath) {
         boardemu::DeviceSetup setup;
-        setup.portPath = options.boardPortPath;
+        setup.portPath = portPath;
         if (setup.portPath.size() > 1) {
             const std::vector<std::uint8_t> hub(setup.portPath.begin(), setup.portPath.end() - 1);
             bus_->addHub(setup.busNumber, hub);
         }
-        board_ = bus_->addDevice(setup);
-        if (board_ == boardemu::kNoDevice) {
-            problem_ = "emulated board: " + bus_->error();
-            return;
-        }
-    }
+        const boardemu::DeviceId board = bus_->addDevice(setup);
+        if (board == boardemu::kNoDevice) problem_ = "emulated board: " + bus_->error();
+        return board;
+    };
+    if (options.boardPlugged && (board_ = addBoard(options.boardPortPath)) == boardemu::kNoDevice)
+        return;
+    if (options.secondBoardPortPath &&
+        (second_ = addBoard(*options.secondBoardPortPath)) == boardemu::kNoDevice)
+        return;
     x_ = std::make_unique<screen::XConnection>(xvfb_->display());
     if (!x_->isOpen()) {
         problem_ = "cannot connect to the X server " + xvfb_->display();
@@ -82,11 +85,16 @@ GameRun::~GameRun() {
 }
 
 bool GameRun::holdBoard(const boardemu::RecordFields& fields, std::chrono::milliseconds timeout) {
-    const std::size_t from = eventCount();
     fields_ = fields;
+    return holdBoard(0, fields, timeout);
+}
+
+bool GameRun::holdBoard(std::size_t which, const boardemu::RecordFields& fields,
+                        std::chrono::milliseconds timeout) {
+    const std::size_t from = eventCount();
     const boardemu::Record record = boardemu::formatRecord(fields);
-    if (!bus_->setRecord(board_, record)) return false;
-    return waitForAnswer(record, from, timeout);
+    if (!bus_->setRecord(board(which), record)) return false;
+    return waitForAnswer(board(which), record, from, timeout);
 }
 
 std::size_t GameRun::pollsAnswered() const {
@@ -102,6 +110,10 @@ bool GameRun::unplugBoard() { return bus_->unplug(board_); }
 
 bool GameRun::plugBoardIn() { return bus_->plug(board_); }
 
+bool GameRun::unplugBoard(std::size_t which) { return bus_->unplug(board(which)); }
+
+bool GameRun::plugBoardIn(std::size_t which) { return bus_->plug(board(which)); }
+
 std::size_t GameRun::eventCount() const {
     std::size_t count = 0;
     bus_->events().waitUntil(
@@ -113,14 +125,14 @@ std::size_t GameRun::eventCount() const {
     return count;
 }
 
-bool GameRun::waitForAnswer(const boardemu::Record& record, std::size_t fromEvent,
-                            std::chrono::milliseconds timeout) const {
+bool GameRun::waitForAnswer(boardemu::DeviceId board, const boardemu::Record& record,
+                            std::size_t fromEvent, std::chrono::milliseconds timeout) const {
     // The condition runs after every appended event: it looks at each event once.
     std::size_t next = fromEvent;
     return bus_->events().waitUntil(
         [&](const std::vector<boardemu::Event>& events) {
             for (; next < events.size(); ++next) {
-                if (isRecordAnswer(events[next], board_, record)) return true;
+                if (isRecordAnswer(events[next], board, record)) return true;
             }
             return false;
         },

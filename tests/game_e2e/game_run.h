@@ -34,6 +34,8 @@ struct GameRunOptions {
     std::vector<std::uint8_t> boardPortPath{1};
     // False: an emulated USB bus with nothing on it.
     bool boardPlugged = true;
+    // A second board on the same bus, at this place (a two-player game).
+    std::optional<std::vector<std::uint8_t>> secondBoardPortPath;
     // The X server's screen; the game's own full-screen mode needs 1280 x 720.
     int screenWidth = screen::XvfbServer::kGameWidth;
     int screenHeight = screen::XvfbServer::kGameHeight;
@@ -69,6 +71,13 @@ public:
     // --- the board in the player's hand ---------------------------------
     boardemu::UsbTestbed& bus() { return *bus_; }
     boardemu::DeviceId board() const { return board_; }
+    // With a second board: 0 is the first board, 1 the second; the other
+    // board operations act on the first.
+    boardemu::DeviceId board(std::size_t which) const { return which == 0 ? board_ : second_; }
+    bool holdBoard(std::size_t which, const boardemu::RecordFields& fields,
+                   std::chrono::milliseconds timeout = 5s);
+    bool unplugBoard(std::size_t which);
+    bool plugBoardIn(std::size_t which);
 
     // Makes the board answer `fields` from now on, then waits until the game
     // has received that record in a poll. False on time-out.
@@ -121,8 +130,8 @@ public:
     std::filesystem::path saveArtifacts(const std::string& name);
 
 private:
-    bool waitForAnswer(const boardemu::Record& record, std::size_t fromEvent,
-                       std::chrono::milliseconds timeout) const;
+    bool waitForAnswer(boardemu::DeviceId board, const boardemu::Record& record,
+                       std::size_t fromEvent, std::chrono::milliseconds timeout) const;
     std::size_t eventCount() const;
 
     std::string problem_;
@@ -133,6 +142,7 @@ private:
     std::unique_ptr<screen::XConnection> x_;
     std::unique_ptr<process::ChildProcess> game_;
     boardemu::DeviceId board_ = boardemu::kNoDevice;
+    boardemu::DeviceId second_ = boardemu::kNoDevice;
     boardemu::RecordFields fields_;
     std::optional<screen::WindowInfo> window_;
     std::optional<screen::RgbImage> lastShot_;

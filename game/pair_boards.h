@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "board_watch.h"
+#include "game_options.h"
+#include "kestova_usb_device.h"
+#include "pair_state.h"
+#include "usb_context.h"
+
+// The two-player game's start: `firstBoard`, found as the one-player game
+// finds its board, and a second board at another port become the two
+// seats (in list order; who is who is decided by fire). With only one
+// board attached it says so in one line and answers nothing: the
+// one-player game goes on with `firstBoard`, untouched.
+std::unique_ptr<PairGame> startPairGame(UsbContext& usb,
+                                        std::unique_ptr<KestovaUsbDevice>& firstBoard,
+                                        const GameOptions& options, const UserFiles& files);
+
+// Brings each seat's lost board back, as BoardReconnection does for one
+// board: at most once a second per seat, a board at the seat's own port is
+// opened as that seat's ("Kestova Board connected again (PLAYER 2).");
+// meanwhile the notice names the player who is away ("PLAYER 2
+// DISCONNECTED"). Main thread only.
+class SeatReconnection final : public BoardWatch {
+public:
+    // Both borrowed; they must outlive this object.
+    SeatReconnection(UsbContext& usb, PairGame& pair);
+    void update(double now) override;
+    void drawNotice(const ALLEGRO_FONT* font) const override;
+
+private:
+    UsbContext& usb;
+    PairGame& pair;
+};
+
+// "PLAYER 2", or "BOARD" for a seat that has not fired yet.
+std::string seatName(const PairGame& pair, std::size_t seat);

@@ -1,0 +1,196 @@
+// The two-player game (gallery --players 2) on two emulated boards: who is
+// who follows the first fire, never the port; each player's hits count to
+// them with HIT 1 / HIT 2; the one target is shared; a board that goes is
+// named, the other plays on, and it comes back as the same player; with one
+// board the one-player game is played.
+#include <cmath>
+#include <ostream>
+#include <string>
+
+#include "game_test.h"
+#include "game_texts.h"
+#include "pair_player.h"
+
+namespace {
+
+constexpr const char* kConnectedAgainPlayer2 = "Kestova Board connected again (PLAYER 2).";
+
+GameRunOptions twoBoards(std::vector<std::string> arguments = {"--players", "2"}) {
+    GameRunOptions options;
+    options.arguments = std::move(arguments);
+    options.secondBoardPortPath = kSecondBoardPort;
+    return options;
+}
+
+// Where the target is now, once it stands away from `old` (after a hit).
+std::optional<ScreenPoint> targetMovedFrom(GameRun& run, const ScreenPoint& old) {
+    std::optional<ScreenPoint> moved;
+    run.waitForScreen([&](const screen::RgbImage& shot) {
+        moved = targetCentre(shot);
+        return moved && distanceBetween(*moved, old) > 2.0;
+    });
+    return moved && distanceBetween(*moved, old) > 2.0 ? moved : std::nullopt;
+}
+
+// The score label of a player stands clear of a target centred at `target`.
+bool labelClearOf(int player, const ScreenPoint& target) {
+    const double labelX = player == 1 ? 150.0 : 940.0;
+    return target.y - 64.0 > 40.0 || std::abs(target.x - labelX) > 64.0 + 130.0;
+}
+
+struct Seating {
+    const char* name;
+    std::size_t boardOfPlayer1;  // the board that fires first
+};
+
+void PrintTo(const Seating& seating, std::ostream* out) { *out << seating.name; }
+
+class PairIdentityTest : public GameTestWithParam<Seating> {};
+
+TEST_P(PairIdentityTest, TheFirstToFireIsPlayer1AndEachHitCountsToItsShooter) {
+    PairPlayers players;
+    players.boardOf = {GetParam().boardOfPlayer1, 1 - GetParam().boardOfPlayer1};
+    GameRun& run = startGame(twoBoards());
+    ASSERT_TRUE(run.started()) << run.problem();
+    std::optional<screen::RgbImage> first = calibrateBothAndStart(run, players);
+    ASSERT_TRUE(first) << run.output();
+    EXPECT_TRUE(run.waitForScreen([](const auto& shot) {
+        const std::optional<ScreenPoint> target = targetCentre(shot);
+        return target && (!labelClearOf(1, *target) || !labelClearOf(2, *target) ||
+                          (shows(shot, pairScoreLabel(1, 0)) && shows(shot, pairScoreLabel(2, 0))));
+    })) << "no scores of 0 beside the time";
+
+    // Player 1, then player 2, each on their own board and own aim.
+    std::optional<ScreenPoint> target = targetCentre(*run.screenshot());
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(shootAt(run, players, 1, *target));
+    ASSERT_TRUE(run.waitForLines("HIT 1", 1, 5s)) << run.output();
+    target = targetMovedFrom(run, *target);
+    ASSERT_TRUE(target) << "the target did not jump";
+    ASSERT_TRUE(shootAt(run, players, 2, *target));
+    ASSERT_TRUE(run.waitForLines("HIT 2", 1, 5s)) << run.output();
+    EXPECT_EQ(run.countLines("HIT 1"), 1u) << run.output();
+    EXPECT_EQ(run.countLines("HIT"), 0u) << "the one-player line in a two-player game";
+
+    target = targetMovedFrom(run, *target);
+    ASSERT_TRUE(target);
+    // Out of the way of the labels, the scores show.
+    ASSERT_TRUE(aimAt(run, players, 1, {640, 650}) && aimAt(run, players, 2, {640, 650}));
+    if (labelClearOf(1, *target) && labelClearOf(2, *target)) {
+        EXPECT_TRUE(run.waitForScreen([](const auto& shot) {
+            return shows(shot, pairScoreLabel(1, 1)) && shows(shot, pairScoreLabel(2, 1));
+        })) << "the scores are not 1 and 1";
+    }
+
+    // A miss scores nothing for anybody.
+    ASSERT_TRUE(shootAt(run, players, 2, {target->x + 300 > 1200 ? target->x - 300 : target->x + 300,
+                                          target->y}));
+    EXPECT_EQ(run.countLines("HIT 1") + run.countLines("HIT 2"), 2u) << run.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seatings, PairIdentityTest,
+                         ::testing::Values(Seating{"BoardAtPort1FiresFirst", 0},
+                                           Seating{"BoardAtPort2FiresFirst", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using PairMatchTest = GameTest;
+
+// Both fire at the target at once: one of them takes it, the other's shot
+// finds it gone.
+TEST_F(PairMatchTest, TheSharedTargetGoesToTheFirstHitOnly) {
+    const PairPlayers players;
+    GameRun& run = startGame(twoBoards());
+    ASSERT_TRUE(run.started()) << run.problem();
+    ASSERT_TRUE(calibrateBothAndStart(run, players)) << run.output();
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::optional<ScreenPoint> target = targetCentre(*run.screenshot());
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(aimAt(run, players, 1, *target) && aimAt(run, players, 2, *target));
+        const std::size_t before = run.countLines("HIT 1") + run.countLines("HIT 2");
+        // Both presses set before the game reads either board.
+        for (int player : {1, 2}) {
+            ASSERT_TRUE(run.bus().setRecord(
+                run.board(players.boardOf[player - 1]),
+                boardAt(anglesFor(players.centreOf(player), *target), true, true)));
+        }
+        const std::optional<ScreenPoint> next = targetMovedFrom(run, *target);
+        ASSERT_TRUE(next) << run.output();
+        for (int player : {1, 2}) {
+            ASSERT_TRUE(run.holdBoard(
+                players.boardOf[player - 1],
+                boardAt(anglesFor(players.centreOf(player), *target), true, false)));
+        }
+        // A press read a frame after the other's hit is judged on the new
+        // target: only one far from the old place is sure to be missed.
+        if (distanceBetween(*next, *target) > 200.0) {
+            EXPECT_EQ(run.countLines("HIT 1") + run.countLines("HIT 2"), before + 1)
+                << run.output();
+        }
+    }
+}
+
+TEST_F(PairMatchTest, ABoardThatGoesIsNamedTheOtherPlaysOnAndItComesBackAsTheSamePlayer) {
+    const PairPlayers players;
+    GameRun& run = startGame(twoBoards());
+    ASSERT_TRUE(run.started()) << run.problem();
+    ASSERT_TRUE(calibrateBothAndStart(run, players)) << run.output();
+
+    ASSERT_TRUE(run.unplugBoard(players.boardOf[1])) << run.bus().error();
+    EXPECT_TRUE(run.waitForScreen(
+        [](const auto& shot) { return shows(shot, playerAwayNotice(2)); }, 5s))
+        << "no notice naming player 2";
+    // Player 1 plays on.
+    std::optional<ScreenPoint> target = targetCentre(*run.screenshot());
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(shootAt(run, players, 1, *target));
+    ASSERT_TRUE(run.waitForLines("HIT 1", 1, 5s)) << run.output();
+
+    ASSERT_TRUE(run.plugBoardIn(players.boardOf[1])) << run.bus().error();
+    ASSERT_TRUE(run.waitForLines(kConnectedAgainPlayer2, 1, 10s)) << run.output();
+    EXPECT_TRUE(run.waitForScreen(
+        [](const auto& shot) { return !shows(shot, playerAwayNotice(2)); }, 5s))
+        << "the notice stays";
+    // Back as player 2, with player 2's aim.
+    target = targetMovedFrom(run, *target);
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(shootAt(run, players, 2, *target));
+    ASSERT_TRUE(run.waitForLines("HIT 2", 1, 5s)) << run.output();
+    EXPECT_EQ(run.countLines("HIT 1"), 1u) << run.output();
+}
+
+TEST_F(PairMatchTest, WithOneBoardItSaysSoInOneLineAndPlaysTheOnePlayerGame) {
+    GameRunOptions options;
+    options.arguments = {"--players", "2"};
+    GameRun& run = startGame(options);
+    ASSERT_TRUE(run.started()) << run.problem();
+    ASSERT_TRUE(calibrateAndStart(run)) << run.output();
+    EXPECT_EQ(run.countLines("Only one Kestova Board is attached: playing the one-player game."),
+              1u)
+        << run.output();
+    const std::optional<ScreenPoint> target = targetCentre(*run.screenshot());
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(aimAt(run, kCentreReading, *target));
+    ASSERT_TRUE(pressAndReleaseFire(run, anglesFor(kCentreReading, *target)));
+    EXPECT_TRUE(run.waitForLines("HIT", 1, 5s)) << run.output();
+}
+
+// Without the option, two boards make no two-player game: the first board
+// libusb lists (the one at port 2) plays, the other is not read.
+TEST_F(PairMatchTest, WithoutTheOptionTheFirstListedBoardPlaysAlone) {
+    GameRun& run = startGame(twoBoards({}));
+    ASSERT_TRUE(run.started()) << run.problem();
+    ASSERT_TRUE(run.waitForScreen(isFirstCalibrationScreen)) << run.output();
+    const std::size_t unlisted = 0;
+    ASSERT_FALSE(run.holdBoard(unlisted, boardAt(kCentreReading, true, true), 1s))
+        << "the second board is read";
+    const std::size_t listedFirst = 1;
+    ASSERT_TRUE(run.holdBoard(listedFirst, boardAt(kCentreReading, true, true)));
+    ASSERT_TRUE(run.holdBoard(listedFirst, boardAt(kCentreReading, true, false)));
+    EXPECT_TRUE(run.waitForScreen([](const auto& shot) {
+        return targetShownAt(shot, kCalibrationTargets[1].left, kCalibrationTargets[1].top);
+    })) << "the first listed board does not calibrate";
+}
+
+}  // namespace
