@@ -18,7 +18,7 @@ struct GameOptions {
     bool sound = true;         // the game's sounds (--mute, [sound] enabled=false: off)
     bool soundAsked = false;   // --sound on the command line: say so when there is none
     double soundVolume = 1.0;  // 0..1, the gain of every sound
-    int players = 1;  // 2: two players on two boards (one board: the one-player game)
+    int players = 1;           // 2: two players on two boards (one board: the one-player game)
 };
 
 // The crosshair's smoothing as the options ask for it; none without.

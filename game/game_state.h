@@ -13,8 +13,8 @@
 #include "game_options.h"
 #include "kestova_usb_device.h"
 #include "match_aiming.h"
-#include "sound_board.h"
 #include "pair_state.h"
+#include "sound_board.h"
 #include "sprites.h"
 
 // One frame of the game: draws into the cleared back buffer, may read the

@@ -19,13 +19,13 @@ struct Seat {
     std::unique_ptr<KestovaUsbDevice> board;  // closed while the board is away
     std::string location;                     // the board's port, as location() names it
     std::array<std::uint8_t, 64> recordBuffer{};
-    BoardReading reading;      // the last record the parser accepted
-    bool fireDown = false;     // that record showed fire held: a press is a change to down
+    BoardReading reading;       // the last record the parser accepted
+    bool fireDown = false;      // that record showed fire held: a press is a change to down
     bool shotThisStep = false;  // the calibration target shown has this seat's shot
     double centreYaw = 0.0;     // taken at the middle calibration target
     double centrePitch = 0.0;
-    FittedAimState fitted;  // with GameOptions::fittedAim only
-    MatchAiming aiming;     // this player's own aim in the match
+    FittedAimState fitted;        // with GameOptions::fittedAim only
+    MatchAiming aiming;           // this player's own aim in the match
     std::int32_t crosshairX = 0;  // the crosshair's drawn corner, window pixels
     std::int32_t crosshairY = 0;
     std::int32_t hits = 0;

@@ -17,7 +17,7 @@ enum class CrosshairColour { Red, Green };
 
 // A ring with four arms and a centre dot on a transparent square.
 BitmapOwner drawCrosshairPicture(int size, int supersample,
-                                  CrosshairColour colour = CrosshairColour::Red);
+                                 CrosshairColour colour = CrosshairColour::Red);
 
 // Concentric rings, dark blue, white, blue, white, around a gold bull's-eye;
 // transparent outside the outer ring.

@@ -31,6 +31,8 @@ const char* const kHelpText =
     "  --bus N                bus number (default 1)\n"
     "  --port PATH            port path: none, 1 (default), 2.3 (hubs are added as needed)\n"
     "  --unplugged            start unplugged (plug it in with the control command \"plug\")\n"
+    "  --boards 2             a second board, the same but one port on (2 for the default 1):\n"
+    "                         device 2 of the control channel; --follow-mouse drives board 1\n"
     "  --follow-mouse         the software board: aims where the mouse pointer of $DISPLAY is\n"
     "                         on the game's picture, at any screen size; the left button\n"
     "                         fires, and a click between two looks at the pointer counts\n"
@@ -61,6 +63,8 @@ const char* const kHelpText =
     "  driver-query ok|fail | detach ok|fail | node normal|missing|denied | unplug | plug |\n"
     "  device N | noise DEG [P R] | drift DEG [P R] | glitch N MODE [LEN] | glitch off |\n"
     "  bounce fire|shot MS\n"
+    "  A line \"N: COMMAND\" sends COMMAND to device N alone (\"2: fire on\"), whatever\n"
+    "  \"device\" chose.\n"
     "Signals sent to boardsim (or its process group) are passed on to COMMAND once; a second\n"
     "SIGINT, SIGTERM, SIGHUP or SIGQUIT, or 10 s without an end after the first, kills it.\n";
 
@@ -254,6 +258,14 @@ const std::vector<OptionRule>& optionRules() {
              long number = 0;
              if (!parseNumber(value, 1, 255, number)) return false;
              o.board.busNumber = static_cast<std::uint8_t>(number);
+             return true;
+         }},
+        {{"--boards"},
+         true,
+         [](Options& o, const std::string& value, std::string&) {
+             long number = 0;
+             if (!parseNumber(value, 1, 2, number)) return false;
+             o.boards = static_cast<int>(number);
              return true;
          }},
         {{"--port"},

@@ -18,8 +18,11 @@ struct ExtraDevice {
 };
 
 struct Options {
-    boardemu::DeviceSetup board;            // the board, device 1 of the control channel
-    std::vector<ExtraDevice> extraDevices;  // devices 2, 3, ... in option order
+    boardemu::DeviceSetup board;  // the board, device 1 of the control channel
+    // --boards 2: a second board like the first one port further on
+    // (device 2), for two players; the extra devices then count from 3.
+    int boards = 1;
+    std::vector<ExtraDevice> extraDevices;  // devices 2 (or 3), ... in option order
     bool startUnplugged = false;
     bool followMouse = false;      // the software board: the board follows $DISPLAY's pointer
     std::optional<AimFit> screen;  // --screen: the player's own screen for the pointer

@@ -1,5 +1,6 @@
 #include "control_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -67,6 +68,21 @@ std::string ControlCommands::run(std::string_view line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
     while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
     if (line.empty() || line.front() == '#') return "";
+    // "N: COMMAND": for device N alone; the current device stays.
+    if (const std::size_t colon = line.find(':');
+        colon != std::string_view::npos && colon > 0 &&
+        std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
+                    [](char c) { return c >= '0' && c <= '9'; })) {
+        long number = 0;
+        if (!parseCount(std::string(line.substr(0, colon)), number) || number < 1 ||
+            static_cast<std::size_t>(number) > devices_.size())
+            return "a device prefix takes a number from 1 to " + std::to_string(devices_.size());
+        const std::size_t current = current_;
+        current_ = static_cast<std::size_t>(number - 1);
+        const std::string refused = run(line.substr(colon + 1));
+        current_ = current;
+        return refused;
+    }
     const std::size_t space = line.find(' ');
     const std::string name(line.substr(0, space));
     const std::string_view rest =

@@ -19,7 +19,9 @@ class ControlCommands {
 public:
     ControlCommands(boardemu::UsbTestbed& testbed, std::vector<boardemu::DeviceId> devices);
 
-    // Runs one line. Empty lines and lines starting with '#' do nothing.
+    // Runs one line. Empty lines and lines starting with '#' do nothing; a
+    // line "N: COMMAND" runs COMMAND on device N without changing the
+    // current device.
     // Answers "" when done, otherwise why the command was refused.
     std::string run(std::string_view line);
 

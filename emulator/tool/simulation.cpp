@@ -57,10 +57,25 @@ private:
     std::atomic<bool> readerGone_{false};
 };
 
+// --boards 2: the second board is the first one, one port further on (its
+// last port plus one; port 1 without a path).
+boardemu::DeviceSetup secondBoard(const Options& options) {
+    boardemu::DeviceSetup second = options.board;
+    if (second.portPath.empty()) {
+        second.portPath = {1};
+    } else if (second.portPath.back() < 255) {
+        ++second.portPath.back();
+    } else {
+        second.portPath.push_back(1);
+    }
+    return second;
+}
+
 // Hubs for every prefix of a path longer than one port, where no device of
 // the run sits itself.
 std::vector<std::vector<std::uint8_t>> hubPaths(const Options& options) {
     std::set<std::vector<std::uint8_t>> devices{options.board.portPath};
+    if (options.boards == 2) devices.insert(secondBoard(options).portPath);
     for (const ExtraDevice& extra : options.extraDevices) devices.insert(extra.portPath);
     std::set<std::vector<std::uint8_t>> hubs;
     for (const auto& path : devices)
@@ -78,6 +93,7 @@ bool buildDevices(UsbTestbed& testbed, const Options& options, std::vector<Devic
         if (testbed.addHub(options.board.busNumber, path) == boardemu::kNoDevice)
             return error = testbed.error(), false;
     devices.push_back(testbed.addDevice(options.board));
+    if (options.boards == 2) devices.push_back(testbed.addDevice(secondBoard(options)));
     for (const ExtraDevice& extra : options.extraDevices) {
         boardemu::DeviceSetup setup;
         setup.vendorId = extra.vendorId;

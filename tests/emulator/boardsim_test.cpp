@@ -137,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadUse{"ScreenFlat", {"--screen", "22,0", "--", "true"}},
                     BadUse{"ScreenFarOff", {"--screen", "22,13,60,0", "--", "true"}},
                     BadUse{"ScreenWords", {"--screen", "wide,13", "--", "true"}},
-                    BadUse{"ScreenWithoutTheSoftwareBoard", {"--screen", "22,13", "--", "true"}}),
+                    BadUse{"ScreenWithoutTheSoftwareBoard", {"--screen", "22,13", "--", "true"}},
+                    BadUse{"ThreeBoards", {"--boards", "3", "--", "true"}},
+                    BadUse{"NoBoards", {"--boards", "0", "--", "true"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Boardsim, ExitsWithTheCommandsStatus) {
@@ -348,6 +350,35 @@ TEST(Boardsim, UnplugsAndPlugsTheBoardOnCommand) {
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 0) << arrival->standardError();
     EXPECT_EQ(arrival->standardOutput(), "waiting\narrived dev 3\n");
+}
+
+// --boards 2: a second board one port on, device 2 of the control channel;
+// a line "N: ..." speaks to device N alone. usb_client polls the board
+// libusb lists first, the second (at port 2).
+TEST(Boardsim, RunsASecondBoardDrivenThroughItsOwnPrefix) {
+    auto lister = boardsim({"--boards", "2", "--", USB_CLIENT_PATH, "list"});
+    ASSERT_TRUE(lister->waitForExit(10s));
+    EXPECT_EQ(lister->standardOutput(),
+              "16c0:05dc bus 1 dev 3 path 2\n"
+              "16c0:05dc bus 1 dev 2 path 1\n");
+
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("control");
+    auto child = boardsim({"--boards", "2", "--control", fifo, "--", USB_CLIENT_PATH, "wait-for",
+                           "+001.50 -002.00 +000.00 TF", "10000"});
+    ASSERT_TRUE(sendControl(fifo, "aim 1.5 -2"));  // board 1: not the one polled
+    ASSERT_TRUE(sendControl(fifo, "shot on"));
+    ASSERT_TRUE(sendControl(fifo, "3: aim 0 0"));  // refused: there is no device 3
+    ASSERT_TRUE(sendControl(fifo, "2: aim 1.5 -2"));
+    ASSERT_TRUE(sendControl(fifo, "aim 9 9"));  // the prefix left board 1 current
+    ASSERT_TRUE(sendControl(fifo, "2: shot on"));
+    const auto status = child->waitForExit(15s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 0) << child->standardError();
+    EXPECT_NE(child->standardError().find(
+                  "boardsim: control: a device prefix takes a number from 1 to 2\n"),
+              std::string::npos)
+        << child->standardError();
 }
 
 // Control lines are taken whole or not at all; each dropped one gives one

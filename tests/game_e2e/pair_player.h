@@ -45,11 +45,14 @@ inline TextPlacement pairScoreLabel(int player, int hits) {
                          player == 1 ? 150.0f : 940.0f, 0};
 }
 inline TextPlacement pairScoreLine(int player, int hits) {
-    return TextPlacement{"PLAYER " + std::to_string(player) + " HIT " + std::to_string(hits) +
-                             " TARGET(S)",
-                         48, 640, player == 1 ? 192.0f : 252.0f};
+    return TextPlacement{
+        "PLAYER " + std::to_string(player) + " HIT " + std::to_string(hits) + " TARGET(S)", 48, 640,
+        player == 1 ? 192.0f : 252.0f};
 }
-inline TextPlacement winnerLine(const std::string& text) { return TextPlacement{text, 48, 640, 312}; }
+inline TextPlacement winnerLine(const std::string& text) {
+    return TextPlacement{text, 48, 640, 312};
+}
 inline TextPlacement playerAwayNotice(int player) {
-    return TextPlacement{"PLAYER " + std::to_string(player) + " DISCONNECTED", 32, 640, 8, Ink::Red};
+    return TextPlacement{"PLAYER " + std::to_string(player) + " DISCONNECTED", 32, 640, 8,
+                         Ink::Red};
 }

@@ -83,8 +83,8 @@ TEST_P(PairIdentityTest, TheFirstToFireIsPlayer1AndEachHitCountsToItsShooter) {
     }
 
     // A miss scores nothing for anybody.
-    ASSERT_TRUE(shootAt(run, players, 2, {target->x + 300 > 1200 ? target->x - 300 : target->x + 300,
-                                          target->y}));
+    ASSERT_TRUE(shootAt(run, players, 2,
+                        {target->x + 300 > 1200 ? target->x - 300 : target->x + 300, target->y}));
     EXPECT_EQ(run.countLines("HIT 1") + run.countLines("HIT 2"), 2u) << run.output();
 }
 
@@ -118,9 +118,9 @@ TEST_F(PairMatchTest, TheSharedTargetGoesToTheFirstHitOnly) {
         const std::optional<ScreenPoint> next = targetMovedFrom(run, *target);
         ASSERT_TRUE(next) << run.output();
         for (int player : {1, 2}) {
-            ASSERT_TRUE(run.holdBoard(
-                players.boardOf[player - 1],
-                boardAt(anglesFor(players.centreOf(player), *target), true, false)));
+            ASSERT_TRUE(
+                run.holdBoard(players.boardOf[player - 1],
+                              boardAt(anglesFor(players.centreOf(player), *target), true, false)));
         }
         // A press read a frame after the other's hit is judged on the new
         // target: only one far from the old place is sure to be missed.
@@ -138,8 +138,8 @@ TEST_F(PairMatchTest, ABoardThatGoesIsNamedTheOtherPlaysOnAndItComesBackAsTheSam
     ASSERT_TRUE(calibrateBothAndStart(run, players)) << run.output();
 
     ASSERT_TRUE(run.unplugBoard(players.boardOf[1])) << run.bus().error();
-    EXPECT_TRUE(run.waitForScreen(
-        [](const auto& shot) { return shows(shot, playerAwayNotice(2)); }, 5s))
+    EXPECT_TRUE(
+        run.waitForScreen([](const auto& shot) { return shows(shot, playerAwayNotice(2)); }, 5s))
         << "no notice naming player 2";
     // Player 1 plays on.
     std::optional<ScreenPoint> target = targetCentre(*run.screenshot());
@@ -149,8 +149,8 @@ TEST_F(PairMatchTest, ABoardThatGoesIsNamedTheOtherPlaysOnAndItComesBackAsTheSam
 
     ASSERT_TRUE(run.plugBoardIn(players.boardOf[1])) << run.bus().error();
     ASSERT_TRUE(run.waitForLines(kConnectedAgainPlayer2, 1, 10s)) << run.output();
-    EXPECT_TRUE(run.waitForScreen(
-        [](const auto& shot) { return !shows(shot, playerAwayNotice(2)); }, 5s))
+    EXPECT_TRUE(
+        run.waitForScreen([](const auto& shot) { return !shows(shot, playerAwayNotice(2)); }, 5s))
         << "the notice stays";
     // Back as player 2, with player 2's aim.
     target = targetMovedFrom(run, *target);
