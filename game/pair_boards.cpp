@@ -41,8 +41,7 @@ void SeatReconnection::update(double now) {
         const OpenFailureReport report =
             seat.openFailureReported ? OpenFailureReport::Silent : OpenFailureReport::Printed;
         // Only a board at this seat's own port is this seat's.
-        if (usb.findBoardWhere([&](const std::string& place) { return place == seat.location; },
-                               seat.board, report)) {
+        if (usb.findBoardAt(seat.location, seat.board, report)) {
             std::printf("Kestova Board connected again (%s).\n", seatName(pair, index).c_str());
             std::fflush(stdout);
             seat.openFailureReported = false;
