@@ -193,4 +193,32 @@ TEST_F(PairMatchTest, WithoutTheOptionTheFirstListedBoardPlaysAlone) {
     })) << "the first listed board does not calibrate";
 }
 
+// The settings key turns the two-player game on; the command line wins.
+TEST_F(PairMatchTest, TheSettingsKeyAsksForTwoPlayersAndTheCommandLineWins) {
+    const TextPlacement firstFireHint{"THE FIRST TO FIRE IS PLAYER 1", 32, 640, 560};
+    const struct {
+        const char* settings;
+        std::vector<std::string> arguments;
+        bool twoPlayers;
+    } cases[] = {
+        {"[game]\nplayers=2\n", {}, true},
+        {"[game]\nplayers=2\n", {"--players", "1"}, false},
+        {"[aim]\nfit=false\n", {"--players", "2"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.settings) + (c.arguments.empty() ? "" : " --players 1"));
+        PlayerHome home;
+        ASSERT_TRUE(PlayerHome::write(home.settingsFile(), c.settings));
+        GameRunOptions options = twoBoards(c.arguments);
+        options.home = &home;
+        GameRun& run = startGame(options);
+        ASSERT_TRUE(run.started()) << run.problem();
+        ASSERT_TRUE(run.waitForScreen(isFirstCalibrationScreen)) << run.output();
+        EXPECT_EQ(shows(*run.screenshot(), firstFireHint), c.twoPlayers);
+        EXPECT_EQ(run.output().find("Ignoring"), std::string::npos) << run.output();
+        run.pressEscape();
+        ASSERT_TRUE(run.waitForExit(10s));
+    }
+}
+
 }  // namespace
