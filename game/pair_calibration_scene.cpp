@@ -154,7 +154,9 @@ void pairCalibrationScene() {
             startMatch(state);
             break;
         }
-        if (!seat.shotThisStep) seat.shotThisStep = takeShot(state, index, step);
+        if (seat.shotThisStep) continue;
+        state.sound.play(GameSound::Shot);
+        seat.shotThisStep = takeShot(state, index, step);
     }
     if (state.currentScene == pairCalibrationScene && step < kPromptStep && stepDone(pair, step))
         state.calibrationStep = nextStep(state, step);

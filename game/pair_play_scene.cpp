@@ -3,6 +3,7 @@
 // through their own aim; a press of fire with shots enabled is a shot, and
 // the first shot of a frame that hits takes the target ("HIT 1\n" or
 // "HIT 2\n"), which jumps. Both scores stand at the top beside the time.
+// The sounds are the one-player match's: shots, hits and the countdown.
 // A frame reads each board once and never waits for a release, so one
 // player's held button never stops the other's crosshair. Main thread.
 #include <cstdio>
@@ -66,6 +67,7 @@ void pairPlayScene() {
 
     // Time up: the results follow from the next frame; this one is still played.
     if (state.matchEndTime - state.gameClock <= 0.0) state.currentScene = pairResultsScene;
+    state.sound.countDown(state.matchEndTime, state.matchEndTime - state.gameClock);
     if (state.needNewTarget) placeNewTarget(state);
 
     std::vector<PairShot> shots;
@@ -78,7 +80,9 @@ void pairPlayScene() {
         if (firePressedNow(seat) && seat.reading.shotEnabled)
             shots.push_back(PairShot{number, seat.aiming.shotX, seat.aiming.shotY});
     }
+    if (!shots.empty()) state.sound.play(GameSound::Shot);
     if (const int taker = takerOfTarget(shots, state.targetX, state.targetY); taker != 0) {
+        state.sound.play(GameSound::Hit);  // before the line, which a pipe may hold up
         ++pair.seats[pair.numbers.seatOf(taker)].hits;
         state.needNewTarget = true;  // it moves from the next frame on
         std::printf("HIT %d\n", taker);
