@@ -37,7 +37,7 @@ TEST_F(OptionsTest, HelpListsEveryOptionAndTheSettingsFile) {
     for (const char* listed :
          {"--help", "--fit-aim", "--no-fit-aim", "--recalibrate", "--smooth", "--no-smooth",
           "--smooth-min-cutoff", "--smooth-beta", "--sound", "--mute", "--volume",
-          "gallery/gallery.conf", "gallery/aim.ini", "[sound]"}) {
+          "gallery/gallery.conf", "gallery/aim.ini", "[sound]", "--players", "[game]"}) {
         EXPECT_NE(run.output().find(listed), std::string::npos) << listed << " is not in:\n"
                                                                 << run.output();
     }
@@ -68,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, BadCommandLineTest,
                                          std::vector<std::string>{"--fit-aim=maybe"},
                                          std::vector<std::string>{"--volume", "1.5"},
                                          std::vector<std::string>{"--volume", "loud"},
-                                         std::vector<std::string>{"--mute", "--sound"}));
+                                         std::vector<std::string>{"--mute", "--sound"},
+                                         std::vector<std::string>{"--players", "3"},
+                                         std::vector<std::string>{"--players", "two"}));
 
 // After the five calibration shots: the fitted aim's preview, or (without
 // it) the start prompt at once.
@@ -128,6 +130,8 @@ TEST_F(OptionsTest, ABadSettingsFileIsNamedInOneLineAndIgnored) {
         "[aim]\nfit=true\nsmoothing-beta=-1\n",
         "[aim]\nfit=true\ncolour=red\n",
         "[sound]\nvolume=3\n",
+        "[game]\nplayers=3\n",
+        "[game]\nplayers=2\nteams=2\n",
         "fit=true\n",
         "\xff\xfe[aim]\n",
     };

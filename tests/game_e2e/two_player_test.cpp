@@ -3,13 +3,17 @@
 // them with HIT 1 / HIT 2; the one target is shared; a board that goes is
 // named, the other plays on, and it comes back as the same player; with one
 // board the one-player game is played.
+#include <array>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 
 #include "game_test.h"
 #include "game_texts.h"
 #include "pair_player.h"
+#include "player_home.h"
 
 namespace {
 
@@ -191,6 +195,80 @@ TEST_F(PairMatchTest, WithoutTheOptionTheFirstListedBoardPlaysAlone) {
     EXPECT_TRUE(run.waitForScreen([](const auto& shot) {
         return targetShownAt(shot, kCalibrationTargets[1].left, kCalibrationTargets[1].top);
     })) << "the first listed board does not calibrate";
+}
+
+// Escape or a close ends the two-player game in every scene it has, as the
+// one-player game ends (nothing in it waits for a button or sleeps).
+TEST_F(PairMatchTest, EscapeOrACloseEndsItInCalibrationAndInTheMatch) {
+    const PairPlayers players;
+    for (const bool inMatch : {false, true}) {
+        for (const bool escape : {true, false}) {
+            SCOPED_TRACE(std::string(escape ? "Escape" : "close") +
+                         (inMatch ? " in the match" : " in calibration"));
+            GameRun& run = startGame(twoBoards());
+            ASSERT_TRUE(run.started()) << run.problem();
+            if (inMatch) {
+                ASSERT_TRUE(calibrateBothAndStart(run, players)) << run.output();
+                // A player holds fire meanwhile: nothing waits for its release.
+                ASSERT_TRUE(
+                    run.holdBoard(players.boardOf[0], boardAt(players.centreOf(1), true, true)));
+            } else {
+                ASSERT_TRUE(run.waitForScreen(isFirstCalibrationScreen));
+            }
+            ASSERT_TRUE(escape ? run.pressEscape() : run.requestWindowClose());
+            // A few seconds, as for the one-player game: room for a loaded machine.
+            const std::optional<process::ExitStatus> status = run.waitForExit(5s);
+            ASSERT_TRUE(status) << "the game did not end";
+            EXPECT_EQ(status->shellStatus(), 0);
+        }
+    }
+}
+
+// With --fit-aim each player is fitted to their own screen, and each fit is
+// kept for that board's port. Under the fixed seat these players would
+// miss everything away from the middle.
+TEST_F(PairMatchTest, WithTheFittedAimEachPlayerAimsTrueOnTheirOwnScreen) {
+    const std::array<PlayerScreen, 2> screens{{{22.0, 13.0, 4.0, 0.0}, {16.0, 10.0, -3.0, 2.0}}};
+    const PairPlayers players;
+    const auto anglesOf = [&](int player, const ScreenPoint& point) {
+        return anglesOnScreen(screens[player - 1], players.centreOf(player), point);
+    };
+    const auto shoot = [&](GameRun& run, int player, const ScreenPoint& point) {
+        const std::size_t board = players.boardOf[player - 1];
+        const BoardAngles angles = anglesOf(player, point);
+        return run.holdBoard(board, boardAt(angles, true, false)) &&
+               pressAndReleaseFire(run, board, angles);
+    };
+    PlayerHome home;
+    GameRunOptions options = twoBoards({"--players", "2", "--fit-aim"});
+    options.home = &home;
+    GameRun& run = startGame(options);
+    ASSERT_TRUE(run.started()) << run.problem();
+    ASSERT_TRUE(run.waitForScreen(isFirstCalibrationScreen)) << run.output();
+    for (std::size_t step = 0; step < kCalibrationTargets.size(); ++step) {
+        for (int player : {1, 2})
+            ASSERT_TRUE(shoot(run, player, calibrationTargetCentre(step))) << "step " << step;
+    }
+    ASSERT_TRUE(run.waitForScreen([](const auto& shot) { return shows(shot, kStartPrompt); }))
+        << "the fits were not taken: " << run.output();
+    ASSERT_TRUE(pressAndReleaseFire(run, players.boardOf[0], anglesOf(1, {640, 360})));
+    ASSERT_TRUE(run.waitForScreen(isMatchScreen));
+
+    std::optional<ScreenPoint> target = targetCentre(*run.screenshot());
+    for (int player : {1, 2, 1, 2}) {
+        ASSERT_TRUE(target);
+        const std::size_t hits = run.countLines("HIT " + std::to_string(player));
+        ASSERT_TRUE(shoot(run, player, *target));
+        ASSERT_TRUE(run.waitForLines("HIT " + std::to_string(player), hits + 1, 5s))
+            << "player " << player << " missed at " << target->x << "," << target->y;
+        target = targetMovedFrom(run, *target);
+    }
+    run.pressEscape();
+    ASSERT_TRUE(run.waitForExit(10s));
+    std::ifstream saved(home.savedAimsFile());
+    const std::string fits((std::istreambuf_iterator<char>(saved)), {});
+    EXPECT_NE(fits.find("[board 1-1]"), std::string::npos) << fits;
+    EXPECT_NE(fits.find("[board 1-2]"), std::string::npos) << fits;
 }
 
 // The settings key turns the two-player game on; the command line wins.
