@@ -294,6 +294,7 @@ TEST_F(PairMatchTest, TheSettingsKeyAsksForTwoPlayersAndTheCommandLineWins) {
         ASSERT_TRUE(run.waitForScreen(isFirstCalibrationScreen)) << run.output();
         EXPECT_EQ(shows(*run.screenshot(), firstFireHint), c.twoPlayers);
         EXPECT_EQ(run.output().find("Ignoring"), std::string::npos) << run.output();
+        EXPECT_EQ(run.errorOutput().find("Ignoring"), std::string::npos) << run.errorOutput();
         run.pressEscape();
         ASSERT_TRUE(run.waitForExit(10s));
     }
