@@ -132,7 +132,9 @@ int nextStep(GameState& state, int step) {
     bool fitFailed = false;
     for (Seat& seat : state.pair->seats) {
         seat.shotThisStep = false;
-        fitFailed = fitFailed || (state.options.fittedAim && seat.fitted.fitFailed);
+        // A failed fit, or a centre in doubt after too many refused shots.
+        fitFailed = fitFailed || (state.options.fittedAim &&
+                                  (seat.fitted.fitFailed || seat.fitted.centreDoubted));
     }
     if (fitFailed) return 0;
     if (step == 0 && takesOnlyTheCentre(state)) return kPromptStep;
