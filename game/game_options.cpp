@@ -107,6 +107,9 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
                  "targets; the fit is kept per board, and later\n"
                  "calibrations take only the middle target")
         ->default_str("");
+    app.add_flag("--message-window", options.messageWindow,
+                 "Show a failure to start (no board) in a window too,\n"
+                 "for a start from the desktop's menu");
     app.add_flag("--recalibrate", options.recalibrate,
                  "Take all five targets even when a fit is kept\n(implies --fit-aim)");
     app.add_flag("--smooth,!--no-smooth", options.smoothing,

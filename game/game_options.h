@@ -19,6 +19,9 @@ struct GameOptions {
     bool soundAsked = false;   // --sound on the command line: say so when there is none
     double soundVolume = 1.0;  // 0..1, the gain of every sound
     int players = 1;           // 2: two players on two boards (one board: the one-player game)
+    // Start-up failures are shown in a window too: a start from the
+    // desktop's menu has no console to read them on.
+    bool messageWindow = false;
 };
 
 // The crosshair's smoothing as the options ask for it; none without.
@@ -35,7 +38,7 @@ UserFiles userFiles();
 
 // The options of this run: the settings file first (a file that cannot be
 // read, or holds anything but the known keys with good values, is reported
-// in one line on stdout and ignored as a whole), then the command line over
+// in one line on stderr and ignored as a whole), then the command line over
 // it. Answers the exit status when the program is to end at once: 0 after
 // --help (printed on stdout), 2 after a one-line usage error on stderr.
 // Main thread.

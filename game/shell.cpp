@@ -8,6 +8,7 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_image.h>
+#include <allegro5/allegro_native_dialog.h>
 #include <allegro5/allegro_ttf.h>
 
 #include "allegro_owners.h"
@@ -19,6 +20,7 @@
 #include "game_state.h"
 #include "image_file.h"
 #include "pair_boards.h"
+#include "next_step.h"
 #include "screen_layout.h"
 #include "tick_coalescing.h"
 #include "usb_context.h"
@@ -31,6 +33,22 @@ constexpr double kTicksPerSecond = 60.0;
 // Start-up failure: one line, then the caller returns 1.
 int fail(const char* message) {
     std::fputs(message, stdout);
+    return 1;
+}
+
+// No board to play with: the failure line, then on stderr what to do next;
+// with --message-window both in a window as well (Allegro's native dialog),
+// which waits until the player closes it.
+int failWithoutBoard(const UsbContext& usb, const GameOptions& options) {
+    const char* const failure = "Cannot find Kestova Board.";
+    std::printf("%s\n", failure);
+    std::fflush(stdout);
+    const std::string nextStep = nextStepWithoutBoard(usb.lastOpenError());
+    std::fprintf(stderr, "gallery: %s\n", nextStep.c_str());
+    if (options.messageWindow && al_init() && al_init_native_dialog_addon()) {
+        al_show_native_message_box(nullptr, "Gallery", failure, nextStep.c_str(), nullptr,
+                                   ALLEGRO_MESSAGEBOX_ERROR);
+    }
     return 1;
 }
 
@@ -105,7 +123,7 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     GameState state;
     ActiveGameState activeState(state);
 
-    if (!usb.findBoard(state.board)) return fail("Cannot find Kestova Board.\n");
+    if (!usb.findBoard(state.board)) return failWithoutBoard(usb, options);
     state.options = options;
     if (options.fittedAim && files.savedAims.empty())
         std::puts("The fitted aim will not be kept: neither XDG_STATE_HOME nor HOME is set");

@@ -15,7 +15,7 @@ packages=(
   fonts-wine
   libumockdev-dev libumockdev0 umockdev
   libgtest-dev libbenchmark-dev
-  xvfb x11-apps xdotool imagemagick libx11-dev libxi-dev libxtst-dev libpng-dev
+  xvfb x11-apps xdotool imagemagick libx11-dev libxi-dev liballegro-dialog5-dev libxtst-dev libpng-dev
   clang libclang-rt-14-dev clang-tidy clang-format
   x11-utils procps
   pulseaudio pulseaudio-utils  # the sound tests: a private server with a null sink, parec

@@ -122,7 +122,10 @@ TEST(InstalledLauncher, RunsTheGameThroughALinkFromAnotherDirectory) {
     ASSERT_TRUE(status) << "still running";
     EXPECT_EQ(status->shellStatus(), 1);
     EXPECT_EQ(game.standardOutput(), "Cannot find Kestova Board.\n");
-    EXPECT_EQ(game.standardError(), "");
+    // The next step, with the installed command for the mouse.
+    EXPECT_EQ(game.standardError(),
+              "gallery: Plug the board in (USB 16c0:05dc) and start the game again, or play with "
+              "the mouse: boardsim --follow-mouse -- gallery\n");
 }
 
 }  // namespace
