@@ -65,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramConventions,
                          testing::Values(Program{"gallery", GALLERY_PATH, {"--help", "-h"}},
                                          Program{"boardprobe", BOARDPROBE_PATH, {"--help"}},
                                          Program{"boardcheck", BOARDCHECK_PATH, {"--help", "-h"}},
-                                         Program{"boardsim", BOARDSIM_PATH, {"--help", "-h"}}),
+                                         Program{"boardsim", BOARDSIM_PATH, {"--help", "-h"}},
+                                         Program{
+                                             "boardpointer", BOARDPOINTER_PATH, {"--help", "-h"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // boardprobe reads no options: any other argument is ignored, so it lists
