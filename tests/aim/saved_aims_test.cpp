@@ -18,23 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temporary_directory.h"
+
 namespace {
 
 class SavedAimsTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "saved-aims-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-    std::filesystem::path file() const { return dir_ / "gallery" / "aim.ini"; }
+    void SetUp() override { ASSERT_FALSE(dir_.path().empty()); }
+    std::filesystem::path file() const { return dir_.path() / "gallery" / "aim.ini"; }
 
-    std::filesystem::path dir_;
+    support::TemporaryDirectory dir_{"saved-aims"};
 };
 
 AimFit someFit(double scale) {
@@ -182,10 +175,10 @@ TEST_F(SavedAimsTest, TwoGamesSavingAtOnceKeepEachOthersBoards) {
 // what it points at gets the fit, also when it does not exist yet.
 TEST_F(SavedAimsTest, ALinkedFileIsWrittenThroughTheLink) {
     std::filesystem::create_directories(file().parent_path());
-    std::filesystem::create_directories(dir_ / "dotfiles");
+    std::filesystem::create_directories(dir_.path() / "dotfiles");
     for (const bool targetExists : {true, false}) {
         SCOPED_TRACE(targetExists ? "an existing file" : "a file not there yet");
-        const std::filesystem::path target = dir_ / "dotfiles" / "aim.ini";
+        const std::filesystem::path target = dir_.path() / "dotfiles" / "aim.ini";
         std::filesystem::remove(target);
         std::filesystem::remove(file());
         if (targetExists) {

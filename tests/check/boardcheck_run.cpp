@@ -12,15 +12,6 @@
 
 namespace check_test {
 
-ScratchDirectory::ScratchDirectory() {
-    char name[] = "/tmp/boardcheck-test.XXXXXX";
-    path_ = mkdtemp(name) ? name : "";
-}
-
-ScratchDirectory::~ScratchDirectory() {
-    if (!path_.empty()) std::system(("rm -rf " + path_).c_str());
-}
-
 std::unique_ptr<process::ChildProcess> startOnBoard(const std::vector<std::string>& boardOptions,
                                                     const std::vector<std::string>& checkOptions,
                                                     bool hangUpEnds) {
@@ -75,22 +66,6 @@ Finished runAlone(const std::vector<std::string>& checkOptions) {
     process::ChildProcess child(options);
     EXPECT_TRUE(child.started()) << child.error();
     return finish(child, 20s);
-}
-
-bool sendControl(const std::string& fifo, const std::string& line) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            const std::string text = line + "\n";
-            const bool written =
-                write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-            close(fd);
-            return written;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
 }
 
 FlagPresser::FlagPresser(std::string fifo, std::string flag, int count,

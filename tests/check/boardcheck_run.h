@@ -10,23 +10,15 @@
 #include <nlohmann/json.hpp>
 
 #include "process/child_process.h"
+#include "support/control_channel.h"
+#include "support/temporary_directory.h"
 
 namespace check_test {
 
 using namespace std::chrono_literals;
 
 // A scratch directory for captures, plots and FIFOs, removed afterwards.
-class ScratchDirectory {
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using ScratchDirectory = support::TemporaryDirectory;
 
 // A finished program: its status and what it wrote.
 struct Finished {
@@ -53,7 +45,7 @@ Finished runShellOnBoard(const std::vector<std::string>& boardOptions, const std
 Finished runAlone(const std::vector<std::string>& checkOptions);
 
 // Writes one command line into boardsim's FIFO once boardsim reads it.
-bool sendControl(const std::string& fifo, const std::string& line);
+using support::sendControl;
 
 // Presses a flag ("fire" or "shot") `count` times through the FIFO,
 // `pressed` down and `released` up each time, from a thread of its own.

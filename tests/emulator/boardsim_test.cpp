@@ -17,12 +17,15 @@
 #include <gtest/gtest.h>
 
 #include "process/child_process.h"
+#include "support/control_channel.h"
+#include "support/temporary_directory.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using process::ChildOptions;
 using process::ChildProcess;
+using support::sendControl;
 
 std::unique_ptr<ChildProcess> boardsim(std::vector<std::string> arguments,
                                        std::vector<std::string> environment = {}) {
@@ -36,39 +39,6 @@ std::unique_ptr<ChildProcess> boardsim(std::vector<std::string> arguments,
     auto child = std::make_unique<ChildProcess>(options);
     EXPECT_TRUE(child->started()) << child->error();
     return child;
-}
-
-// A scratch directory for FIFOs and logs, removed afterwards.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        char name[] = "/tmp/boardsim-test.XXXXXX";
-        path_ = mkdtemp(name) ? name : "";
-    }
-    ~ScratchDirectory() {
-        if (!path_.empty()) std::system(("rm -rf " + path_).c_str());
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-// Writes one command line into boardsim's FIFO once boardsim reads it.
-bool sendControl(const std::string& fifo, const std::string& line) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
-            const std::string text = line + "\n";
-            const bool written =
-                write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-            close(fd);
-            return written;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
 }
 
 // Writes `bytes` as one writer that then closes; waits for room as a
@@ -275,7 +245,7 @@ TEST(Boardsim, AppliesItsSensorOptions) {
 }
 
 TEST(Boardsim, TakesSensorCommands) {
-    ScratchDirectory scratch;
+    support::TemporaryDirectory scratch("boardsim-test");
     const std::string fifo = scratch.file("control");
     // The sensor commands are taken, the refused ones change nothing, and the board still reaches
     // the record.
@@ -301,7 +271,7 @@ TEST(Boardsim, TakesSensorCommands) {
 }
 
 TEST(Boardsim, TakesCommandsWhileTheCommandRunsAndLogsEvents) {
-    ScratchDirectory scratch;
+    support::TemporaryDirectory scratch("boardsim-test");
     const std::string fifo = scratch.file("control");
     const std::string log = scratch.file("events.log");
     auto child = boardsim({"--control", fifo, "--log", log, "--", USB_CLIENT_PATH, "wait-for",
@@ -331,7 +301,7 @@ TEST(Boardsim, TakesCommandsWhileTheCommandRunsAndLogsEvents) {
 }
 
 TEST(Boardsim, UnplugsAndPlugsTheBoardOnCommand) {
-    ScratchDirectory scratch;
+    support::TemporaryDirectory scratch("boardsim-test");
     const std::string fifo = scratch.file("control");
     auto gone = boardsim({"--control", fifo, "--", USB_CLIENT_PATH, "until-gone", "10000"});
     ASSERT_TRUE(gone->waitForOutput("polling\n", 10s));
@@ -362,7 +332,7 @@ TEST(Boardsim, RunsASecondBoardDrivenThroughItsOwnPrefix) {
               "16c0:05dc bus 1 dev 3 path 2\n"
               "16c0:05dc bus 1 dev 2 path 1\n");
 
-    ScratchDirectory scratch;
+    support::TemporaryDirectory scratch("boardsim-test");
     const std::string fifo = scratch.file("control");
     auto child = boardsim({"--boards", "2", "--control", fifo, "--", USB_CLIENT_PATH, "wait-for",
                            "+001.50 -002.00 +000.00 TF", "10000"});
@@ -384,7 +354,7 @@ TEST(Boardsim, RunsASecondBoardDrivenThroughItsOwnPrefix) {
 // Control lines are taken whole or not at all; each dropped one gives one
 // message and is not echoed. Numbers stay in the ranges of their options.
 TEST(Boardsim, RefusesControlLinesItCannotTakeWhole) {
-    ScratchDirectory scratch;
+    support::TemporaryDirectory scratch("boardsim-test");
     const std::string fifo = scratch.file("control");
     const std::string log = scratch.file("events.log");
     auto child = boardsim({"--control", fifo, "--log", log, "--", USB_CLIENT_PATH, "wait-for",
@@ -442,7 +412,7 @@ TEST(Boardsim, RefusesControlLinesItCannotTakeWhole) {
 // descriptor slots of the command for good, and it aborts after the last:
 // boardsim warns before that, once.
 TEST(Boardsim, WarnsWhenTheCommandRunsOutOfPreloadSlots) {
-    ScratchDirectory scratch;
+    support::TemporaryDirectory scratch("boardsim-test");
     const std::string log = scratch.file("events.log");
     auto child = boardsim(
         {"--no-node", "--log", log, "--", "sh", "-c",

@@ -62,13 +62,10 @@ TEST_P(CorruptAssetTest, IsTakenLikeAMissingPicture) {
     AssetCopy assets;
     ASSERT_FALSE(assets.dir().empty());
     ASSERT_TRUE(assets.cut(cut.file, cut.keptBytes));
-    GameRunOptions options;
-    options.workingDirectory = assets.dir();
-    GameRun& run = startGame(options);
+    GameRun& run = startGame(assets.runOptions());
     ASSERT_TRUE(run.started()) << run.problem();
 
-    const std::optional<screen::RgbImage> first =
-        run.waitForScreen([](const auto& shot) { return shows(shot, kCalibrationPrompt); });
+    const std::optional<screen::RgbImage> first = waitForCalibrationText(run);
     ASSERT_TRUE(first) << run.output();
     EXPECT_EQ(findTarget(*first).has_value(), !isTarget(cut));
     ASSERT_TRUE(run.waitForPolls(5));

@@ -18,13 +18,6 @@ namespace {
 constexpr const char* kHit = "HIT";
 constexpr double kAimTolerance = 2.5;  // hundredths of a degree, whole pixels
 
-const PlayerScreen kWideScreen{22.0, 13.0, 4.0, 0.0};
-
-PlayerAim wideScreenAim(const BoardAngles& centre = kCentreReading) {
-    return
-        [centre](const ScreenPoint& point) { return anglesOnScreen(kWideScreen, centre, point); };
-}
-
 // The middles of the four corner places a target can take, and of the window.
 const ScreenPoint kCornerTargets[] = {{64, 64}, {1216, 64}, {64, 656}, {1216, 656}};
 
@@ -33,20 +26,12 @@ std::string describe(const std::optional<ScreenPoint>& point) {
     return "(" + std::to_string(point->x) + ", " + std::to_string(point->y) + ")";
 }
 
-bool showsAt(GameRun& run, std::size_t step) {
-    const ScreenCorner corner = kCalibrationTargets[step];
-    return run
-        .waitForScreen([&](const screen::RgbImage& shot) {
-            return targetShownAt(shot, corner.left, corner.top);
-        })
-        .has_value();
-}
-
 // The five shots, each once its target is up, then the preview and the
 // prompt, and the press that starts the match.
 std::optional<screen::RgbImage> fitAndStart(GameRun& run, const PlayerAim& aim) {
     for (std::size_t step = 0; step < kCalibrationTargets.size(); ++step) {
-        if (!showsAt(run, step) || !shootCalibrationTarget(run, aim, step)) return std::nullopt;
+        if (!showsCalibrationTarget(run, step) || !shootCalibrationTarget(run, aim, step))
+            return std::nullopt;
     }
     if (!run.waitForScreen(isAimPreviewScreen)) return std::nullopt;
     if (!run.waitForScreen(
@@ -76,9 +61,7 @@ bool shootShownTarget(GameRun& run, const PlayerAim& aim, ScreenPoint& target) {
 using FittedAimTest = GameTest;
 
 TEST_F(FittedAimTest, AWideScreenPlayerAimsTrueAllOverTheWindowCornersIncluded) {
-    GameRunOptions options;
-    options.arguments = {"--fit-aim"};
-    GameRun& run = startGame(options);
+    GameRun& run = startGame(fitAimRun());
     ASSERT_TRUE(run.started()) << run.problem();
     const PlayerAim aim = wideScreenAim();
     ASSERT_TRUE(fitAndStart(run, aim)) << run.output();
@@ -162,14 +145,12 @@ TEST_F(FittedAimTest, WithoutTheOptionTheSamePlayerMissesTargetsAwayFromTheMiddl
 
 // One misfire after another at one target: each is named and the target stays.
 TEST_F(FittedAimTest, AMisfireIsNamedOnScreenAndItsTargetShownAgain) {
-    GameRunOptions options;
-    options.arguments = {"--fit-aim"};
-    GameRun& run = startGame(options);
+    GameRun& run = startGame(fitAimRun());
     ASSERT_TRUE(run.started()) << run.problem();
     const PlayerAim aim = wideScreenAim();
-    ASSERT_TRUE(showsAt(run, 0));
+    ASSERT_TRUE(showsCalibrationTarget(run, 0));
     ASSERT_TRUE(shootCalibrationTarget(run, aim, 0));
-    ASSERT_TRUE(showsAt(run, 1));
+    ASSERT_TRUE(showsCalibrationTarget(run, 1));
 
     const BoardAngles atTop = aim(calibrationTargetCentre(1));
     const struct {
@@ -194,10 +175,10 @@ TEST_F(FittedAimTest, AMisfireIsNamedOnScreenAndItsTargetShownAgain) {
 
     // A good shot: the next target, without the notice.
     ASSERT_TRUE(shootCalibrationTarget(run, aim, 1));
-    ASSERT_TRUE(showsAt(run, 2));
+    ASSERT_TRUE(showsCalibrationTarget(run, 2));
     EXPECT_FALSE(shows(*run.screenshot(), kMissedNotice));
     for (std::size_t step = 2; step < kCalibrationTargets.size(); ++step) {
-        ASSERT_TRUE(showsAt(run, step));
+        ASSERT_TRUE(showsCalibrationTarget(run, step));
         ASSERT_TRUE(shootCalibrationTarget(run, aim, step));
     }
     EXPECT_TRUE(run.waitForScreen(isAimPreviewScreen)) << "the shots taken again made no fit";
@@ -208,14 +189,12 @@ TEST_F(FittedAimTest, AMisfireIsNamedOnScreenAndItsTargetShownAgain) {
 // makes every edge shot look wrong. A few refusals in a row, and the
 // middle target comes back, saying why; the five taken anew then fit.
 TEST_F(FittedAimTest, EdgeShotsRefusedAgainAndAgainBringTheCentreBack) {
-    GameRunOptions options;
-    options.arguments = {"--fit-aim"};
-    GameRun& run = startGame(options);
+    GameRun& run = startGame(fitAimRun());
     ASSERT_TRUE(run.started()) << run.problem();
     const PlayerAim aim = wideScreenAim();
-    ASSERT_TRUE(showsAt(run, 0));
+    ASSERT_TRUE(showsCalibrationTarget(run, 0));
     ASSERT_TRUE(pressAndReleaseFire(run, aim({64, 360}), false));  // pointed at the left edge
-    ASSERT_TRUE(showsAt(run, 1));
+    ASSERT_TRUE(showsCalibrationTarget(run, 1));
 
     for (int refusal = 1; refusal <= 3; ++refusal) {
         SCOPED_TRACE("refusal " + std::to_string(refusal));
@@ -232,10 +211,10 @@ TEST_F(FittedAimTest, EdgeShotsRefusedAgainAndAgainBringTheCentreBack) {
     })) << "the middle target did not come back";
 
     for (std::size_t step = 0; step < kCalibrationTargets.size(); ++step) {
-        ASSERT_TRUE(showsAt(run, step));
+        ASSERT_TRUE(showsCalibrationTarget(run, step));
         ASSERT_TRUE(shootCalibrationTarget(run, aim, step));
         if (step == 0) {
-            ASSERT_TRUE(showsAt(run, 1));
+            ASSERT_TRUE(showsCalibrationTarget(run, 1));
             EXPECT_FALSE(shows(*run.screenshot(), kCentreDoubtedNotice));
         }
     }
@@ -246,13 +225,11 @@ TEST_F(FittedAimTest, EdgeShotsRefusedAgainAndAgainBringTheCentreBack) {
 // Fire pressed during the preview and held past its end: the prompt waits
 // for its release, and only the next press starts the match.
 TEST_F(FittedAimTest, FireHeldAcrossTheEndOfThePreviewDoesNotStartTheMatch) {
-    GameRunOptions options;
-    options.arguments = {"--fit-aim"};
-    GameRun& run = startGame(options);
+    GameRun& run = startGame(fitAimRun());
     ASSERT_TRUE(run.started()) << run.problem();
     const PlayerAim aim = wideScreenAim();
     for (std::size_t step = 0; step < kCalibrationTargets.size(); ++step)
-        ASSERT_TRUE(showsAt(run, step) && shootCalibrationTarget(run, aim, step));
+        ASSERT_TRUE(showsCalibrationTarget(run, step) && shootCalibrationTarget(run, aim, step));
     ASSERT_TRUE(run.waitForScreen(isAimPreviewScreen));
     ASSERT_TRUE(pressFire(run, aim({640, 360})));
     std::this_thread::sleep_for(4s);  // the preview lasts 3
@@ -277,9 +254,7 @@ struct AskewSeat {
 class AskewSeatTest : public GameTestWithParam<AskewSeat> {};
 
 TEST_P(AskewSeatTest, FitsAtTheFirstTryAndAimsTrue) {
-    GameRunOptions options;
-    options.arguments = {"--fit-aim"};
-    GameRun& run = startGame(options);
+    GameRun& run = startGame(fitAimRun());
     ASSERT_TRUE(run.started()) << run.problem();
     const PlayerScreen screen = GetParam().screen;
     const PlayerAim aim = [screen](const ScreenPoint& point) {

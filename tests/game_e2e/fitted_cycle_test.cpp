@@ -9,22 +9,6 @@
 
 namespace {
 
-const PlayerScreen kWideScreen{22.0, 13.0, 4.0, 0.0};
-
-PlayerAim wideScreenAim(const BoardAngles& centre) {
-    return
-        [centre](const ScreenPoint& point) { return anglesOnScreen(kWideScreen, centre, point); };
-}
-
-bool showsAt(GameRun& run, std::size_t step) {
-    const ScreenCorner corner = kCalibrationTargets[step];
-    return run
-        .waitForScreen([&](const screen::RgbImage& shot) {
-            return targetShownAt(shot, corner.left, corner.top);
-        })
-        .has_value();
-}
-
 bool startMatch(GameRun& run, const PlayerAim& aim) {
     return run.waitForScreen(
                [](const screen::RgbImage& shot) { return shows(shot, kStartPrompt); }) &&
@@ -34,13 +18,11 @@ bool startMatch(GameRun& run, const PlayerAim& aim) {
 using FittedCycleTest = GameTest;
 
 TEST_F(FittedCycleTest, TheNextMatchOfTheRunTakesOnlyTheCentre) {
-    GameRunOptions options;
-    options.arguments = {"--fit-aim"};
-    GameRun& run = startGame(options);
+    GameRun& run = startGame(fitAimRun());
     ASSERT_TRUE(run.started()) << run.problem();
     const PlayerAim firstAim = wideScreenAim(kCentreReading);
     for (std::size_t step = 0; step < kCalibrationTargets.size(); ++step) {
-        ASSERT_TRUE(showsAt(run, step));
+        ASSERT_TRUE(showsCalibrationTarget(run, step));
         ASSERT_TRUE(shootCalibrationTarget(run, firstAim, step));
     }
     ASSERT_TRUE(run.waitForScreen(isAimPreviewScreen));

@@ -18,13 +18,10 @@ TEST_F(MissingAssetTest, WithoutTargetPictureEachFrameSaysSoAndCalibrationGoesOn
     ASSERT_FALSE(assets.dir().empty());
     ASSERT_TRUE(assets.remove("target.png"));
     ASSERT_FALSE(std::filesystem::exists(assets.dir() / "target.png"));
-    GameRunOptions options;
-    options.workingDirectory = assets.dir();
-    GameRun& run = startGame(options);
+    GameRun& run = startGame(assets.runOptions());
     ASSERT_TRUE(run.started()) << run.problem();
 
-    const std::optional<screen::RgbImage> first =
-        run.waitForScreen([](const auto& shot) { return shows(shot, kCalibrationPrompt); });
+    const std::optional<screen::RgbImage> first = waitForCalibrationText(run);
     ASSERT_TRUE(first) << run.output();
     EXPECT_FALSE(findTarget(*first));
 

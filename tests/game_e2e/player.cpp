@@ -90,3 +90,38 @@ bool shootCalibrationTarget(GameRun& run, const PlayerAim& aim, std::size_t step
 }
 
 bool isAimPreviewScreen(const screen::RgbImage& shot) { return shows(shot, kAimPreviewText); }
+
+PlayerAim wideScreenAim(const BoardAngles& centre) {
+    return
+        [centre](const ScreenPoint& point) { return anglesOnScreen(kWideScreen, centre, point); };
+}
+
+bool showsCalibrationTarget(GameRun& run, std::size_t step) {
+    const ScreenCorner corner = kCalibrationTargets[step];
+    return run
+        .waitForScreen([&](const screen::RgbImage& shot) {
+            return targetShownAt(shot, corner.left, corner.top);
+        })
+        .has_value();
+}
+
+bool showsStartPrompt(GameRun& run) {
+    return run.waitForScreen([](const screen::RgbImage& shot) { return shows(shot, kStartPrompt); })
+        .has_value();
+}
+
+std::optional<screen::RgbImage> waitForCalibrationText(GameRun& run) {
+    return run.waitForScreen([](const auto& shot) { return shows(shot, kCalibrationPrompt); });
+}
+
+bool fireAtTarget(GameRun& run) {
+    const std::optional<screen::RgbImage> shot = run.screenshot();
+    const std::optional<ScreenPoint> target = shot ? targetCentre(*shot) : std::nullopt;
+    return target && pressAndReleaseFire(run, anglesFor(kCentreReading, *target));
+}
+
+GameRunOptions fitAimRun() {
+    GameRunOptions options;
+    options.arguments = {"--fit-aim"};
+    return options;
+}

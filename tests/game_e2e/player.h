@@ -35,6 +35,11 @@ bool pressAndReleaseFire(GameRun& run, const BoardAngles& angles, bool shotEnabl
 // Angles, for a calibration centred on `centre`, that point at `point`.
 BoardAngles anglesFor(const BoardAngles& centre, const ScreenPoint& point);
 
+// Presses and releases fire aimed at the middle of the target the screen
+// shows now, the board calibrated at kCentreReading. False when no target is
+// shown or the press did not reach the game.
+bool fireAtTarget(GameRun& run);
+
 // Points the board at `point` with fire released.
 bool aimAt(GameRun& run, const BoardAngles& centre, const ScreenPoint& point);
 
@@ -58,6 +63,9 @@ bool isMatchScreen(const screen::RgbImage& shot);
 
 // Waits for the first calibration frame: the middle target and its text.
 bool isFirstCalibrationScreen(const screen::RgbImage& shot);
+// The first screenshot that shows the calibration's text; nothing when none
+// came.
+std::optional<screen::RgbImage> waitForCalibrationText(GameRun& run);
 
 // --- a player whose screen is not the game's fixed seat --------------------
 
@@ -88,3 +96,16 @@ bool shootCalibrationTarget(GameRun& run, const PlayerAim& aim, std::size_t step
 
 // Screens of the fitted aim's preview, shown after the five shots.
 bool isAimPreviewScreen(const screen::RgbImage& shot);
+
+// The player of the fitted-aim tests: a screen much wider than the game's
+// fixed seat (+-22 by +-13 degrees), its middle 4 degrees off to the side.
+inline const PlayerScreen kWideScreen{22.0, 13.0, 4.0, 0.0};
+// That player's aim, the reading at the window's middle being `centre`.
+PlayerAim wideScreenAim(const BoardAngles& centre = kCentreReading);
+// A run of the game that fits its aim to the player (--fit-aim).
+GameRunOptions fitAimRun();
+
+// Waits for calibration target `step` (0..4) to come up.
+bool showsCalibrationTarget(GameRun& run, std::size_t step);
+// Waits for the prompt that starts the match.
+bool showsStartPrompt(GameRun& run);

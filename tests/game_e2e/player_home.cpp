@@ -4,18 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-PlayerHome::PlayerHome() {
-    std::error_code error;
-    std::string pattern =
-        (std::filesystem::temp_directory_path(error) / "gallery-home-XXXXXX").string();
-    if (error) pattern = "/tmp/gallery-home-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) root_ = pattern;
-}
-
-PlayerHome::~PlayerHome() {
-    std::error_code ignored;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
-}
+PlayerHome::PlayerHome() : home_("gallery-home") {}
 
 bool PlayerHome::write(const std::filesystem::path& file, const std::string& text) {
     std::error_code error;
@@ -26,8 +15,8 @@ bool PlayerHome::write(const std::filesystem::path& file, const std::string& tex
 }
 
 std::vector<std::string> PlayerHome::environment() const {
-    return {"HOME=" + root_.string(), "XDG_CONFIG_HOME=" + (root_ / "config").string(),
-            "XDG_STATE_HOME=" + (root_ / "state").string(),
+    return {"HOME=" + root().string(), "XDG_CONFIG_HOME=" + (root() / "config").string(),
+            "XDG_STATE_HOME=" + (root() / "state").string(),
             // No sound server: a test that listens passes its own.
-            "PULSE_SERVER=unix:" + (root_ / "no-sound-server").string()};
+            "PULSE_SERVER=unix:" + (root() / "no-sound-server").string()};
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temporary_directory.h"
+
 // A player's own folders for one or more runs of the game: the settings
 // ($XDG_CONFIG_HOME) and the saved aims ($XDG_STATE_HOME) in a fresh
 // temporary directory, removed with everything in it on destruction. Runs
@@ -12,16 +14,13 @@
 class PlayerHome {
 public:
     PlayerHome();
-    ~PlayerHome();
-    PlayerHome(const PlayerHome&) = delete;
-    PlayerHome& operator=(const PlayerHome&) = delete;
 
-    bool ready() const { return !root_.empty(); }
+    bool ready() const { return !root().empty(); }
     // The game's settings file and its file of saved aims (neither need exist).
     std::filesystem::path settingsFile() const {
-        return root_ / "config" / "gallery" / "gallery.conf";
+        return root() / "config" / "gallery" / "gallery.conf";
     }
-    std::filesystem::path savedAimsFile() const { return root_ / "state" / "gallery" / "aim.ini"; }
+    std::filesystem::path savedAimsFile() const { return root() / "state" / "gallery" / "aim.ini"; }
     // Writes `text` into `file`, making its folders.
     static bool write(const std::filesystem::path& file, const std::string& text);
     // The environment changes that point the game here; they also leave it
@@ -29,5 +28,7 @@ public:
     std::vector<std::string> environment() const;
 
 private:
-    std::filesystem::path root_;
+    const std::filesystem::path& root() const { return home_.path(); }
+
+    support::TemporaryDirectory home_;
 };

@@ -19,31 +19,11 @@
 namespace {
 
 constexpr double kAimTolerance = 2.5;
-const PlayerScreen kWideScreen{22.0, 13.0, 4.0, 0.0};
-
-PlayerAim wideScreenAim(const BoardAngles& centre) {
-    return
-        [centre](const ScreenPoint& point) { return anglesOnScreen(kWideScreen, centre, point); };
-}
-
-bool showsAt(GameRun& run, std::size_t step) {
-    const ScreenCorner corner = kCalibrationTargets[step];
-    return run
-        .waitForScreen([&](const screen::RgbImage& shot) {
-            return targetShownAt(shot, corner.left, corner.top);
-        })
-        .has_value();
-}
-
-bool showsStartPrompt(GameRun& run) {
-    return run.waitForScreen([](const screen::RgbImage& shot) { return shows(shot, kStartPrompt); })
-        .has_value();
-}
-
 // All five shots, up to the start prompt.
 bool fitAll(GameRun& run, const PlayerAim& aim) {
     for (std::size_t step = 0; step < kCalibrationTargets.size(); ++step) {
-        if (!showsAt(run, step) || !shootCalibrationTarget(run, aim, step)) return false;
+        if (!showsCalibrationTarget(run, step) || !shootCalibrationTarget(run, aim, step))
+            return false;
     }
     return run.waitForScreen(isAimPreviewScreen) && showsStartPrompt(run);
 }

@@ -49,9 +49,7 @@ TEST_F(SoundMatchTest, WithoutAnAudioDeviceAMatchPlaysToTheEndWithoutAWord) {
     GameRun& run = startGame();  // the game's environment names no sound server
     ASSERT_TRUE(run.started()) << run.problem();
     ASSERT_TRUE(calibrateAndStart(run)) << run.output();
-    const std::optional<ScreenPoint> target = targetCentre(*run.screenshot());
-    ASSERT_TRUE(target);
-    ASSERT_TRUE(pressAndReleaseFire(run, anglesFor(kCentreReading, *target)));
+    ASSERT_TRUE(fireAtTarget(run));
     ASSERT_TRUE(run.waitForLines("HIT", 1, 5s)) << run.output();
     ASSERT_TRUE(aimAt(run, kCentreReading, {640, 640}));
     ASSERT_TRUE(waitForResults(run)) << "no results screen after the minute";

@@ -140,9 +140,7 @@ TEST_F(SoundTest, AMissingOrDamagedSoundIsNamedOnceAndTheGamePlaysOnWithoutIt) {
     GameRun& run = startGame(options);
     ASSERT_TRUE(run.started()) << run.problem();
     ASSERT_TRUE(calibrateAndStart(run)) << run.output();
-    const std::optional<ScreenPoint> target = targetCentre(*run.screenshot());
-    ASSERT_TRUE(target);
-    ASSERT_TRUE(pressAndReleaseFire(run, anglesFor(kCentreReading, *target)));
+    ASSERT_TRUE(fireAtTarget(run));
     ASSERT_TRUE(run.waitForLines("HIT", 1, 5s)) << run.output();
     const std::vector<std::int16_t> samples = recordingAfterPause(listener);
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "support/temporary_directory.h"
+
 // The tree the test's fixture installed (DESTDIR staging, prefix /usr), and
 // the build's own assets to compare it with. Paths come from the build.
 // GALLERY_INSTALLED_PREFIX names another installed tree to check instead,
@@ -16,24 +18,4 @@ inline std::filesystem::path installedPrefix() {
 inline std::filesystem::path buildAssetDir() { return GALLERY_ASSET_DIR; }
 inline std::filesystem::path artefactDir() { return INSTALL_ARTEFACT_DIR; }
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it on destruction. path() is empty when it could not be made.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "gallery-install-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using support::TemporaryDirectory;

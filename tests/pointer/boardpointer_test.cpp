@@ -26,6 +26,8 @@
 #include "aim_fit.h"
 #include "process/child_process.h"
 #include "support/client_window.h"
+#include "support/control_channel.h"
+#include "support/temporary_directory.h"
 #include "support/x_input.h"
 #include "support/xvfb_server.h"
 
@@ -65,23 +67,6 @@ struct Seat {
     }
 };
 
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        char name[] = "/tmp/boardpointer-test.XXXXXX";
-        path_ = mkdtemp(name) ? name : "";
-    }
-    ~ScratchDirectory() {
-        if (!path_.empty()) std::system(("rm -rf " + path_).c_str());
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 class Boardpointer : public testing::Test {
 protected:
     void SetUp() override {
@@ -110,20 +95,8 @@ protected:
 
     // One line into boardsim's control FIFO, once boardsim reads it.
     void send(const std::string& line) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const int fd = open(fifo().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                const std::string text = line + "\n";
-                const bool written =
-                    write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-                close(fd);
-                ASSERT_TRUE(written) << line;
-                return;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        FAIL() << "boardsim reads no control line: " << line;
+        ASSERT_TRUE(support::sendControl(fifo(), line))
+            << "boardsim reads no control line: " << line;
     }
 
     std::optional<screen::PointerState> pointer() { return screen::queryPointer(*x_); }
@@ -182,7 +155,7 @@ protected:
 
     screen::XvfbServer server_;
     std::unique_ptr<screen::XConnection> x_;
-    ScratchDirectory scratch_;
+    support::TemporaryDirectory scratch_{"boardpointer-test"};
     Seat seat_;
     std::unique_ptr<process::ChildProcess> program_;
 };

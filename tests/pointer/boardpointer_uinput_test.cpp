@@ -27,6 +27,7 @@
 #include "aim_fit.h"
 #include "boardemu/usb_testbed.h"
 #include "process/child_process.h"
+#include "support/temporary_directory.h"
 
 namespace {
 
@@ -92,15 +93,12 @@ protected:
         ASSERT_NE(board_, boardemu::kNoDevice) << testbed_.error();
         uinput_ = testbed_.addUinput();
         ASSERT_NE(uinput_, nullptr) << testbed_.error();
-        char name[] = "/tmp/boardpointer-uinput.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        state_ = name;
+        ASSERT_FALSE(state_.path().empty());
     }
 
     void TearDown() override {
         for (auto& program : programs_)
             if (program->running()) program->stop(SIGKILL, 5s);
-        std::system(("rm -rf " + state_).c_str());
     }
 
     process::ChildProcess& start(std::vector<std::string> extra = {},
@@ -108,7 +106,7 @@ protected:
         process::ChildOptions options;
         options.argv = {BOARDPOINTER_PATH, "--backend", backend};
         options.argv.insert(options.argv.end(), extra.begin(), extra.end());
-        options.environment = {"XDG_STATE_HOME=" + state_};
+        options.environment = {"XDG_STATE_HOME=" + state_.path().string()};
         programs_.push_back(testbed_.spawn(options));
         EXPECT_TRUE(programs_.back()->started()) << programs_.back()->error();
         return *programs_.back();
@@ -186,7 +184,7 @@ protected:
     boardemu::UsbTestbed testbed_;
     boardemu::DeviceId board_ = boardemu::kNoDevice;
     boardemu::UinputNode* uinput_ = nullptr;
-    std::string state_;
+    support::TemporaryDirectory state_{"boardpointer-uinput"};
     std::vector<std::unique_ptr<process::ChildProcess>> programs_;
     Seat seat_;
     double yaw_ = 0.0;
@@ -415,9 +413,9 @@ TEST_P(BoardpointerWithoutUinput, SaysWhyInOneLine) {
 
 // boardsim --uinput serves the node to its command and logs what it makes.
 TEST(BoardsimUinput, ServesTheCommandAndLogsItsDeviceAndEvents) {
-    char scratch[] = "/tmp/boardsim-uinput.XXXXXX";
-    ASSERT_NE(mkdtemp(scratch), nullptr);
-    const std::string dir = scratch;
+    const support::TemporaryDirectory scratch("boardsim-uinput");
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string dir = scratch.path().string();
     process::ChildOptions options;
     options.argv = {BOARDSIM_PATH, "--uinput",        "--log",     dir + "/log",
                     "--",          BOARDPOINTER_PATH, "--backend", "uinput"};
@@ -438,7 +436,6 @@ TEST(BoardsimUinput, ServesTheCommandAndLogsItsDeviceAndEvents) {
         const auto at = line.find(" uinput ");
         if (at != std::string::npos) lines.push_back(line.substr(at + 1));
     }
-    std::system(("rm -rf " + dir).c_str());
     const std::vector<std::string> expected = {
         "uinput 1 created \"Kestova Board light gun (1-1)\" phys \"kestova-board/1-1\"",
         "uinput 1 event 3 0 32768",  // EV_ABS ABS_X: the middle

@@ -19,6 +19,7 @@
 
 #include "boardemu/usb_testbed.h"
 #include "probe_session.h"
+#include "support/temporary_directory.h"
 
 namespace {
 
@@ -30,23 +31,15 @@ using namespace std::chrono_literals;
 // holds its read end, so that opening it for writing does not wait.
 class OutputFifo {
 public:
-    OutputFifo() {
-        char name[] = "/tmp/probe-output-test.XXXXXX";
-        if (mkdtemp(name) != nullptr) {
-            directory_ = name;
-            path_ = directory_ + "/out";
+    OutputFifo() : directory_("probe-output-test") {
+        if (!directory_.path().empty()) {
+            path_ = directory_.file("out");
             if (mkfifo(path_.c_str(), 0600) == 0) {
                 readFd_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             }
         }
     }
-    ~OutputFifo() {
-        closeReader();
-        if (!path_.empty()) {
-            unlink(path_.c_str());
-            rmdir(directory_.c_str());
-        }
-    }
+    ~OutputFifo() { closeReader(); }
     OutputFifo(const OutputFifo&) = delete;
     OutputFifo& operator=(const OutputFifo&) = delete;
 
@@ -83,7 +76,7 @@ public:
     const std::string& text() const { return read_; }
 
 private:
-    std::string directory_;
+    support::TemporaryDirectory directory_;
     std::string path_;
     int readFd_ = -1;
     std::string read_;

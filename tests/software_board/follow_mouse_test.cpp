@@ -29,6 +29,7 @@
 #include "support/image_queries.h"
 #include "support/png_file.h"
 #include "support/screenshot.h"
+#include "support/temporary_directory.h"
 #include "support/x_connection.h"
 #include "support/x_input.h"
 #include "support/x_windows.h"
@@ -333,32 +334,12 @@ TEST(FollowMouseWindow, MatchesItsMenuEntryAndHasTheIcon) {
     XFree(data);
 }
 
-// A temporary directory, removed with what it holds on destruction.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "boardsim-home-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // --screen: the mouse plays a player whose screen is wider than the game's
 // fixed seat, and off to the side; the game's fitted aim learns it from the
 // five clicks, and from then on the crosshair sits under the pointer, in the
 // corners too.
 TEST(FollowMouseScreen, TheFittedAimPutsTheCrosshairUnderThePointerEverywhere) {
-    TemporaryDirectory home;
+    support::TemporaryDirectory home("boardsim-home");
     ASSERT_FALSE(home.path().empty());
     SoftwareBoardGame game({"--screen", "22,13,4,0"}, {"--fit-aim"},
                            {"XDG_CONFIG_HOME=" + (home.path() / "config").string(),

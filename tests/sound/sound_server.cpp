@@ -14,29 +14,20 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-std::filesystem::path makeDirectory() {
-    std::error_code error;
-    std::string pattern =
-        (std::filesystem::temp_directory_path(error) / "gallery-sound-XXXXXX").string();
-    if (error) pattern = "/tmp/gallery-sound-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return {};
-    return pattern;
-}
-
 }  // namespace
 
 SoundServer::SoundServer(std::chrono::milliseconds timeout) {
-    root_ = makeDirectory();
-    if (root_.empty()) {
+    if (root_.path().empty()) {
         problem_ = "cannot make a directory for the sound server";
         return;
     }
     std::error_code error;
     for (const char* folder : {"runtime", "home"}) {
-        std::filesystem::create_directory(root_ / folder, error);
-        std::filesystem::permissions(root_ / folder, std::filesystem::perms::owner_all, error);
+        std::filesystem::create_directory(root_.path() / folder, error);
+        std::filesystem::permissions(root_.path() / folder, std::filesystem::perms::owner_all,
+                                     error);
     }
-    const std::filesystem::path socket = root_ / "native";
+    const std::filesystem::path socket = root_.path() / "native";
 
     process::ChildOptions options;
     // No default script: only the two modules asked for. Anonymous clients
@@ -52,11 +43,11 @@ SoundServer::SoundServer(std::chrono::milliseconds timeout) {
         "--log-target=stderr",
         "--load=module-null-sink sink_name=rec",
         "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket.string()};
-    options.environment = {"HOME=" + (root_ / "home").string(),
-                           "XDG_CONFIG_HOME=" + (root_ / "home").string(),
-                           "XDG_RUNTIME_DIR=" + (root_ / "runtime").string(),
-                           "PULSE_RUNTIME_PATH=" + (root_ / "runtime").string(),
-                           "PULSE_STATE_PATH=" + (root_ / "home").string(),
+    options.environment = {"HOME=" + (root_.path() / "home").string(),
+                           "XDG_CONFIG_HOME=" + (root_.path() / "home").string(),
+                           "XDG_RUNTIME_DIR=" + (root_.path() / "runtime").string(),
+                           "PULSE_RUNTIME_PATH=" + (root_.path() / "runtime").string(),
+                           "PULSE_STATE_PATH=" + (root_.path() / "home").string(),
                            "DISPLAY"};
     options.parentDeathSignal = SIGTERM;
     daemon_ = std::make_unique<process::ChildProcess>(options);
@@ -81,13 +72,11 @@ SoundServer::SoundServer(std::chrono::milliseconds timeout) {
 SoundServer::~SoundServer() {
     if (daemon_) daemon_->stop(SIGTERM, 2s);
     daemon_.reset();
-    std::error_code ignored;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
 }
 
 std::vector<std::string> SoundServer::clientEnvironment() const {
-    return {"PULSE_SERVER=unix:" + (root_ / "native").string(),
-            "PULSE_RUNTIME_PATH=" + (root_ / "runtime").string()};
+    return {"PULSE_SERVER=unix:" + (root_.path() / "native").string(),
+            "PULSE_RUNTIME_PATH=" + (root_.path() / "runtime").string()};
 }
 
 std::string SoundServer::log() const { return daemon_ ? daemon_->standardError() : ""; }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "process/child_process.h"
+#include "support/temporary_directory.h"
 
 // Sound without a sound card: a PulseAudio daemon of this object's own, with
 // one null sink ("rec") that plays in real time into nothing, and a recording
@@ -35,12 +36,12 @@ public:
     const std::string& problem() const { return problem_; }
     // Environment changes ("NAME=VALUE") that make a client play here.
     std::vector<std::string> clientEnvironment() const;
-    const std::filesystem::path& directory() const { return root_; }
+    const std::filesystem::path& directory() const { return root_.path(); }
     // The daemon's own log (its stderr).
     std::string log() const;
 
 private:
-    std::filesystem::path root_;
+    support::TemporaryDirectory root_{"gallery-sound"};
     std::string problem_;
     std::unique_ptr<process::ChildProcess> daemon_;
 };
