@@ -9,10 +9,6 @@
 
 RecordInbox::RecordInbox() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-RecordInbox::~RecordInbox() {
-    if (wakeFd_ >= 0) close(wakeFd_);
-}
-
 void RecordInbox::listenTo(KestovaUsbDevice& board) {
     board.observeReaderRequests([this, &board](const ReaderRequest& request) {
         Arrival arrival;
@@ -31,12 +27,12 @@ void RecordInbox::push(const Arrival& arrival) {
     }
     const std::uint64_t one = 1;
     // Fails only when the counter is full, and then a wake is pending anyway.
-    [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t written = write(wakeFd_.get(), &one, sizeof one);
 }
 
 std::vector<Arrival> RecordInbox::take() {
     std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t cleared = read(wakeFd_, &count, sizeof count);
+    [[maybe_unused]] const ssize_t cleared = read(wakeFd_.get(), &count, sizeof count);
     std::lock_guard lock(mutex_);
     std::vector<Arrival> taken;
     taken.swap(arrivals_);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "fd_owner.h"
 #include "kestova_usb_device.h"
 
 // One request of the board's background reader as it ended, with the
@@ -24,12 +25,11 @@ struct Arrival {
 class RecordInbox {
 public:
     RecordInbox();
-    ~RecordInbox();
     RecordInbox(const RecordInbox&) = delete;
     RecordInbox& operator=(const RecordInbox&) = delete;
 
-    bool ready() const { return wakeFd_ >= 0; }
-    int fd() const { return wakeFd_; }
+    bool ready() const { return static_cast<bool>(wakeFd_); }
+    int fd() const { return wakeFd_.get(); }
 
     // Tells `board`'s reader to fill this inbox; before its startReader.
     void listenTo(KestovaUsbDevice& board);
@@ -40,7 +40,7 @@ public:
 private:
     void push(const Arrival& arrival);
 
-    int wakeFd_ = -1;
+    FdOwner wakeFd_;
     std::mutex mutex_;
     std::vector<Arrival> arrivals_;  // guarded by mutex_
 };

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 
+#include "evdev_owners.h"
 #include "fd_owner.h"
 #include "pointer_output.h"
 
@@ -31,21 +32,12 @@ constexpr int kDeviceVersion = 1;
 constexpr unsigned kBoardVendor = 0x16c0;
 constexpr unsigned kBoardProduct = 0x05dc;
 
-struct EvdevFree {
-    void operator()(libevdev* dev) const { libevdev_free(dev); }
-};
-using EvdevOwner = std::unique_ptr<libevdev, EvdevFree>;
-
 std::string errorText(int error) { return std::strerror(error); }
 
 class UinputOutput final : public PointerOutput {
 public:
-    // Takes over `node` and `device`.
-    UinputOutput(FdOwner node, libevdev_uinput* device) : node_(std::move(node)), device_(device) {}
-    ~UinputOutput() override {
-        // UI_DEV_DESTROY; the node is not libevdev's, so it is closed below.
-        libevdev_uinput_destroy(device_);
-    }
+    UinputOutput(FdOwner node, UinputOwner device)
+        : node_(std::move(node)), device_(std::move(device)) {}
     UinputOutput(const UinputOutput&) = delete;
     UinputOutput& operator=(const UinputOutput&) = delete;
 
@@ -79,7 +71,7 @@ private:
     }
 
     bool send(unsigned type, unsigned code, int value) {
-        const int result = libevdev_uinput_write_event(device_, type, code, value);
+        const int result = libevdev_uinput_write_event(device_.get(), type, code, value);
         if (result == 0) {
             if (type != EV_SYN) changed_ = true;
             return true;
@@ -88,8 +80,8 @@ private:
         return false;
     }
 
-    FdOwner node_;  // declared first: closed after the device is destroyed
-    libevdev_uinput* device_;
+    FdOwner node_;  // declared first: the node is not libevdev's, closed after the device
+    UinputOwner device_;
     std::optional<int> x_;
     std::optional<int> y_;
     bool changed_ = false;  // an event was sent since the last report
@@ -142,5 +134,5 @@ std::unique_ptr<PointerOutput> openUinputOutput(const PointerIdentity& identity,
         why = "uinput: cannot create the device: " + errorText(-result);
         return nullptr;
     }
-    return std::make_unique<UinputOutput>(std::move(node), device);
+    return std::make_unique<UinputOutput>(std::move(node), UinputOwner(device));
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "boardemu/record.h"
+#include "fd_owner.h"
 
 namespace boardsim {
 namespace {
@@ -22,11 +23,6 @@ using boardemu::ScriptedAnswer;
 
 constexpr const char* kHeader = "time_s,outcome,bytes,latency_ms,yaw,pitch,roll,shot,fire";
 constexpr std::size_t kFields = 9;
-
-struct FdCloser {
-    int fd;
-    ~FdCloser() { close(fd); }
-};
 
 std::vector<std::string> fieldsOf(const std::string& line) {
     std::vector<std::string> fields;
@@ -150,9 +146,9 @@ std::optional<std::vector<ScriptedAnswer>> loadCapture(const std::string& path, 
         return std::nullopt;
     };
     // Not blocking: a FIFO is refused, not waited on.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return refuse(std::strerror(errno));
-    const FdCloser closer{fd};
+    const FdOwner file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file) return refuse(std::strerror(errno));
+    const int fd = file.get();
     struct stat status {};
     if (fstat(fd, &status) != 0) return refuse(std::strerror(errno));
     if (S_ISDIR(status.st_mode)) return refuse(std::strerror(EISDIR));

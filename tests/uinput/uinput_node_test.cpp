@@ -23,25 +23,16 @@
 #include <gtest/gtest.h>
 
 #include "boardemu/usb_testbed.h"
+#include "evdev_owners.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using boardemu::UinputDevice;
 
-struct EvdevFree {
-    void operator()(libevdev* dev) const { libevdev_free(dev); }
-};
-using Evdev = std::unique_ptr<libevdev, EvdevFree>;
-
-struct UinputDestroy {
-    void operator()(libevdev_uinput* device) const { libevdev_uinput_destroy(device); }
-};
-using Uinput = std::unique_ptr<libevdev_uinput, UinputDestroy>;
-
 // An absolute pointer with two buttons, as a light gun is described.
-Evdev lightGun(const char* name) {
-    Evdev dev(libevdev_new());
+EvdevOwner lightGun(const char* name) {
+    EvdevOwner dev(libevdev_new());
     libevdev_set_name(dev.get(), name);
     libevdev_set_id_bustype(dev.get(), BUS_VIRTUAL);
     libevdev_set_id_vendor(dev.get(), 0x16c0);
@@ -114,10 +105,10 @@ TEST_F(UinputNodeTest, LibevdevCreatesTheDeviceItDescribes) {
     const int fd = openNode();
     ASSERT_GE(fd, 0) << std::strerror(errno);
     ASSERT_EQ(ioctl(fd, UI_SET_PHYS, "kestova-board/1-2.3"), 0) << std::strerror(errno);
-    Evdev dev = lightGun("Kestova Board light gun (1-2.3)");
+    EvdevOwner dev = lightGun("Kestova Board light gun (1-2.3)");
     libevdev_uinput* made = nullptr;
     ASSERT_EQ(libevdev_uinput_create_from_device(dev.get(), fd, &made), 0);
-    Uinput device(made);
+    UinputOwner device(made);
 
     ASSERT_NE(libevdev_uinput_get_syspath(made), nullptr);
     const std::string syspath = libevdev_uinput_get_syspath(made);
@@ -161,11 +152,11 @@ TEST_F(UinputNodeTest, LibevdevCreatesTheDeviceItDescribes) {
 }
 
 TEST_F(UinputNodeTest, RecordsTheEventsAsWritten) {
-    Evdev dev = lightGun("gun");
+    EvdevOwner dev = lightGun("gun");
     libevdev_uinput* made = nullptr;
     ASSERT_EQ(libevdev_uinput_create_from_device(dev.get(), LIBEVDEV_UINPUT_OPEN_MANAGED, &made),
               0);
-    Uinput device(made);
+    UinputOwner device(made);
     const struct {
         unsigned type, code;
         int value;
@@ -222,7 +213,7 @@ int created(int fd) {
 TEST_F(UinputNodeTest, DestroyAndCloseRemoveTheDevice) {
     const int fd = openNode();
     ASSERT_GE(fd, 0);
-    Evdev dev = lightGun("first");
+    EvdevOwner dev = lightGun("first");
     libevdev_uinput* made = nullptr;
     ASSERT_EQ(libevdev_uinput_create_from_device(dev.get(), fd, &made), 0);
     const std::string firstPath = libevdev_uinput_get_syspath(made);
