@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian package from this source tree and puts it into build/:
 #
-#   bash scripts/package.sh        # build/gallery_<version>_<arch>.deb
+#   bash scripts/package.sh        # build/gallery_<version>_<arch>.deb and
+#                                  # build/gallery-boardsim_<version>_<arch>.deb
 #
 # Installs the package's build dependencies (debian/control) first, through
 # sudo when not root. The build runs with debhelper in a copy of the tree
 # (build/package/), since dpkg-buildpackage writes into debian/ and into the
 # folder above the source; it builds the programs, man pages and desktop
 # files only, not the tests. Install the result with
-#   sudo apt install ./build/gallery_*.deb
+#   sudo apt install ./build/gallery_*.deb ./build/gallery-boardsim_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -40,7 +41,7 @@ fi
   exit 1
 }
 
-rm -f "$root"/build/gallery_*.deb
-debs=("$work"/gallery_*.deb)
+rm -f "$root"/build/gallery_*.deb "$root"/build/gallery-boardsim_*.deb
+debs=("$work"/gallery_*.deb "$work"/gallery-boardsim_*.deb)
 cp "${debs[@]}" "$root/build/"
-echo "package: build/${debs[0]##*/}"
+for deb in "${debs[@]}"; do echo "package: build/${deb##*/}"; done

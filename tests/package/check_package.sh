@@ -13,6 +13,9 @@
 #
 #   bash tests/package/check_package.sh [PACKAGE.deb]   # default build/gallery_*.deb
 #
+# The emulator's package, gallery-boardsim, is taken from beside it and
+# checked, installed and purged with it.
+#
 # Step 3 and 4 run the installed-tree tests of the test build in build/
 # (scripts/test.sh makes it; the test program is built there if missing).
 # Not a CTest test: installing changes the machine, so CI runs it on its own.
@@ -30,6 +33,8 @@ else
   deb=${debs[0]}
 fi
 [ -f "$deb" ] || { echo "check-package: no package $deb: run scripts/package.sh"; exit 1; }
+sim_deb=$(dirname "$deb")/$(basename "$deb" | sed 's/^gallery_/gallery-boardsim_/')
+[ -f "$sim_deb" ] || { echo "check-package: no package $sim_deb: run scripts/package.sh"; exit 1; }
 
 # The test build: its pictures to compare with, its installed-tree tests.
 install_tests=$root/build/tests/install/install_tests
@@ -52,7 +57,7 @@ installed_by_us=0
 cleanup() {
   if [ "$installed_by_us" -eq 1 ]; then
     echo "check-package: purging the installed package"
-    DEBIAN_FRONTEND=noninteractive dpkg --purge gallery </dev/null >/dev/null || true
+    DEBIAN_FRONTEND=noninteractive dpkg --purge gallery gallery-boardsim </dev/null >/dev/null || true
   fi
   rm -rf "$scratch"
 }
@@ -63,12 +68,14 @@ version=$(dpkg-deb -f "$deb" Version)
 tree=$scratch/root
 mkdir -p "$tree"
 dpkg-deb -x "$deb" "$tree"
+dpkg-deb -x "$sim_deb" "$tree"
 dpkg-deb -e "$deb" "$scratch/control"
 
 # --- 1. The tree -------------------------------------------------------------
 
+# listing [PACKAGE.deb]: its entries as package_files.txt has them.
 listing() {
-  dpkg-deb --fsys-tarfile "$deb" | tar -tvf - |
+  dpkg-deb --fsys-tarfile "${1:-$deb}" | tar -tvf - |
     awk '{ line = $1 " " substr($6, 3); for (i = 7; i <= NF; i++) line = line " " $i; print line }' |
     grep -v ' $' | LC_ALL=C sort -k2
 }
@@ -78,6 +85,24 @@ else
   fail "the tree differs from package_files.txt (- expected, + packaged):"
   cat "$scratch/tree.diff"
 fi
+if diff -u <(grep -v '^#' "$here/package_files_boardsim.txt") <(listing "$sim_deb") >"$scratch/tree.diff"; then
+  pass "every entry of gallery-boardsim in place with its mode"
+else
+  fail "gallery-boardsim differs from package_files_boardsim.txt (- expected, + packaged):"
+  cat "$scratch/tree.diff"
+fi
+# A player with a board gets no emulator: umockdev comes with gallery-boardsim,
+# which gallery recommends.
+if dpkg-deb -f "$deb" Depends | grep -qE 'umockdev|libumockdev'; then
+  fail "gallery depends on the emulator's libraries: $(dpkg-deb -f "$deb" Depends)"
+else
+  pass "gallery does not depend on umockdev"
+fi
+dpkg-deb -f "$deb" Recommends | grep -qw gallery-boardsim && pass "gallery recommends gallery-boardsim" ||
+  fail "gallery does not recommend gallery-boardsim"
+dpkg-deb -f "$sim_deb" Depends | grep -qw umockdev && dpkg-deb -f "$sim_deb" Depends | grep -qw libumockdev0 &&
+  pass "gallery-boardsim depends on umockdev and libumockdev0" ||
+  fail "gallery-boardsim's dependencies: $(dpkg-deb -f "$sim_deb" Depends)"
 owners=$(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - | awk '$2 != "root/root" { print $6 }')
 [ -z "$owners" ] && pass "everything belongs to root" || fail "not owned by root: $owners"
 
@@ -221,7 +246,7 @@ desktop-file-validate "$desktop" && pass "desktop-file-validate" || fail "deskto
 appstreamcli validate --no-net --strict --pedantic "$metainfo" && pass "appstreamcli validate" ||
   fail "appstreamcli validate"
 # lintian warns when it runs as root; that line is not about the package.
-if lintian --fail-on error,warning --display-info --pedantic "$deb" >"$scratch/lintian.out" 2>&1; then
+if lintian --fail-on error,warning --display-info --pedantic "$deb" "$sim_deb" >"$scratch/lintian.out" 2>&1; then
   pass "lintian: $(grep -c -E '^[EWIPX]: ' "$scratch/lintian.out" || true) tag(s)"
 else
   fail "lintian"
@@ -276,17 +301,17 @@ run_tools "$tree/usr"
 
 # --- 4. Installed for real, then purged --------------------------------------
 
-package_paths() { listing | awk '{ print "/" $2 }' | sed 's,/$,,'; }
+package_paths() { { listing; listing "$sim_deb"; } | awk '{ print "/" $2 }' | sed 's,/$,,'; }
 if [ "$(id -u)" -ne 0 ]; then
   echo "check-package: skipped: installing for real (needs root)"
 elif dpkg-query -W -f='${db:Status-Status}' gallery 2>/dev/null | grep -qv '^not-installed$'; then
   echo "check-package: skipped: installing for real (gallery is installed here already; left alone)"
 else
-  echo "check-package: installing $deb"
+  echo "check-package: installing $deb and $sim_deb"
   installed_by_us=1
   # Waits for other dpkg work to end rather than failing.
   if DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    -o DPkg::Lock::Timeout=300 "$deb" </dev/null >"$scratch/apt.log" 2>&1; then
+    -o DPkg::Lock::Timeout=300 "$deb" "$sim_deb" </dev/null >"$scratch/apt.log" 2>&1; then
     pass "installed"
     command -v gallery | grep -qx /usr/bin/gallery && pass "gallery is /usr/bin/gallery" ||
       fail "gallery on PATH is $(command -v gallery)"
@@ -297,9 +322,9 @@ else
     cat "$scratch/apt.log"
     fail "apt-get install"
   fi
-  DEBIAN_FRONTEND=noninteractive dpkg --purge gallery </dev/null >"$scratch/purge.log" 2>&1 || {
+  DEBIAN_FRONTEND=noninteractive dpkg --purge gallery gallery-boardsim </dev/null >"$scratch/purge.log" 2>&1 || {
     cat "$scratch/purge.log"
-    fail "dpkg --purge gallery"
+    fail "dpkg --purge gallery gallery-boardsim"
   }
   installed_by_us=0
   # Left: the folders that other packages share (usr/share/icons/...).
@@ -312,10 +337,14 @@ else
     fi
   done < <(package_paths)
   ls /var/lib/dpkg/info/gallery.* >/dev/null 2>&1 && left+=(/var/lib/dpkg/info/gallery.*)
-  for folder in /usr/share/gallery /usr/libexec/gallery /usr/share/doc/gallery; do
+  ls /var/lib/dpkg/info/gallery-boardsim.* >/dev/null 2>&1 && left+=(/var/lib/dpkg/info/gallery-boardsim.*)
+  for folder in /usr/share/gallery /usr/libexec/gallery /usr/share/doc/gallery /usr/share/doc/gallery-boardsim; do
     [ -e "$folder" ] && left+=("$folder")
   done
-  dpkg-query -W -f='${db:Status-Status}' gallery 2>/dev/null | grep -qv '^not-installed$' && left+=("dpkg status")
+  for package in gallery gallery-boardsim; do
+    dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qv '^not-installed$' &&
+      left+=("dpkg status of $package")
+  done
   [ ${#left[@]} -eq 0 ] && pass "purged: nothing left" || fail "left after the purge: ${left[*]}"
 fi
 
@@ -323,4 +352,4 @@ if [ "$failures" -gt 0 ]; then
   echo "check-package: $failures check(s) FAILED"
   exit 1
 fi
-echo "check-package: all checks passed ($(basename "$deb"))"
+echo "check-package: all checks passed ($(basename "$deb"), $(basename "$sim_deb"))"
