@@ -196,3 +196,23 @@ std::int32_t FittedAimModel::screenY(double pitch) const {
 double FittedAimModel::yawAt(double x) const { return centreYaw_ + fit_.horizontal.deltaAt(x); }
 
 double FittedAimModel::pitchAt(double y) const { return centrePitch_ + fit_.vertical.deltaAt(y); }
+
+namespace {
+
+TangentAxis scaledAxis(TangentAxis axis, double by) {
+    axis.pixelsPerTangent *= by;
+    axis.footPixel *= by;
+    return axis;
+}
+
+}  // namespace
+
+AimFit fitInFractions(const AimFit& fit, ScreenExtent screen) {
+    return AimFit{scaledAxis(fit.horizontal, 1.0 / screen.width),
+                  scaledAxis(fit.vertical, 1.0 / screen.height)};
+}
+
+AimFit fitInUnits(const AimFit& fractions, ScreenExtent screen) {
+    return AimFit{scaledAxis(fractions.horizontal, screen.width),
+                  scaledAxis(fractions.vertical, screen.height)};
+}

@@ -32,6 +32,20 @@ struct AimFit {
     TangentAxis vertical;    // pitch to window y
 };
 
+// The size of the screen a fit's pixels belong to, in whatever units they
+// are (window pixels, a pointer device's axis range).
+struct ScreenExtent {
+    double width = 1.0;
+    double height = 1.0;
+};
+
+// A fit is tied to its screen's size only by its scales and foot pixels.
+// In fractions of the screen's width (yaw) and height (pitch) it holds on a
+// screen of any size that shows the same picture: these convert a fit for
+// `screen` to fractions and back.
+AimFit fitInFractions(const AimFit& fit, ScreenExtent screen);
+AimFit fitInUnits(const AimFit& fractions, ScreenExtent screen);
+
 // A screen that, seen square-on from its middle, would span +-halfYaw by
 // +-halfPitch degrees, moved so that its middle lies (offsetYaw, offsetPitch)
 // degrees away from the line square to it (positive: left, up). The window

@@ -20,12 +20,13 @@
 namespace {
 
 constexpr const char* kHeader = "gallery aim";
-constexpr int kFormat = 1;
+constexpr int kFormat = 2;
+constexpr int kPixelFormat = 1;  // kFormatOneScreen's pixels
 
-// Beyond these (and kLargestFootAngle) a saved value is no seat the fit
-// could have found.
-constexpr double kLargestScale = 1e6;
-constexpr double kLargestFootPixel = 1e6;
+// Beyond these (and kLargestFootAngle) a saved value, in fractions of the
+// screen, is no seat the fit could have found.
+constexpr double kLargestScale = 1e3;
+constexpr double kLargestFootPixel = 1e3;
 
 std::string boardGroup(const std::string& board) { return "board " + board; }
 
@@ -71,8 +72,31 @@ void writeAxis(GKeyFile* keys, const std::string& group, const AxisKeys& names,
     g_key_file_set_double(keys, group.c_str(), names.footPixel, axis.footPixel);
 }
 
-// The file as a key file of saved aims; nothing, with `problem` set, when it
-// cannot be read or is not one. A missing file gives an empty one.
+// Rewrites a format 1 file's scales and foot pixels, pixels of the game's
+// window, as fractions; a value that does not read is left for readAxis to
+// name.
+void pixelsToFractions(GKeyFile* keys) {
+    gsize count = 0;
+    StrvOwner groups(g_key_file_get_groups(keys, &count));
+    const auto rescale = [&](const std::string& group, const char* key, double extent) {
+        GErrorOwner error;
+        const double value = g_key_file_get_double(keys, group.c_str(), key, error.out());
+        if (!error) g_key_file_set_double(keys, group.c_str(), key, value / extent);
+    };
+    for (gsize g = 0; g < count; ++g) {
+        const std::string group = groups.get()[g];
+        if (group.rfind("board ", 0) != 0) continue;
+        rescale(group, kYawKeys.scale, kFormatOneScreen.width);
+        rescale(group, kYawKeys.footPixel, kFormatOneScreen.width);
+        rescale(group, kPitchKeys.scale, kFormatOneScreen.height);
+        rescale(group, kPitchKeys.footPixel, kFormatOneScreen.height);
+    }
+    g_key_file_set_integer(keys, kHeader, "format", kFormat);
+}
+
+// The file as a key file of saved aims, in fractions; nothing, with `problem`
+// set, when it cannot be read or is not one. A missing file gives an empty
+// one.
 KeyFileOwner readFile(const std::filesystem::path& file, std::string& problem) {
     KeyFileOwner keys(g_key_file_new());
     switch (loadPlayerKeyFile(file, keys.get(), G_KEY_FILE_KEEP_COMMENTS, problem)) {
@@ -86,7 +110,9 @@ KeyFileOwner readFile(const std::filesystem::path& file, std::string& problem) {
         problem = "not a saved aim of gallery";
         return nullptr;
     }
-    if (format != kFormat) {
+    if (format == kPixelFormat) {
+        pixelsToFractions(keys.get());
+    } else if (format != kFormat) {
         problem = "format " + std::to_string(format) + " is not known here";
         return nullptr;
     }
@@ -141,7 +167,8 @@ private:
 
 }  // namespace
 
-SavedAims::SavedAims(std::filesystem::path file) : file_(std::move(file)) {}
+SavedAims::SavedAims(std::filesystem::path file, ScreenExtent screen)
+    : file_(std::move(file)), screen_(screen) {}
 
 std::optional<AimFit> SavedAims::load(const std::string& board) {
     std::string problem;
@@ -167,7 +194,7 @@ std::optional<AimFit> SavedAims::load(const std::string& board) {
         !readAxis(keys.get(), group, kPitchKeys, fit.vertical, problem)) {
         return complain();
     }
-    return fit;
+    return fitInUnits(fit, screen_);
 }
 
 bool SavedAims::save(const std::string& board, const AimFit& fit, std::optional<AimCentre> centre) {
@@ -193,8 +220,9 @@ bool SavedAims::save(const std::string& board, const AimFit& fit, std::optional<
     g_key_file_set_integer(keys.get(), kHeader, "format", kFormat);
     g_key_file_set_string(keys.get(), kHeader, "last", board.c_str());
     const std::string group = boardGroup(board);
-    writeAxis(keys.get(), group, kYawKeys, fit.horizontal);
-    writeAxis(keys.get(), group, kPitchKeys, fit.vertical);
+    const AimFit fractions = fitInFractions(fit, screen_);
+    writeAxis(keys.get(), group, kYawKeys, fractions.horizontal);
+    writeAxis(keys.get(), group, kPitchKeys, fractions.vertical);
     if (centre) {
         g_key_file_set_double(keys.get(), group.c_str(), kCentreYawKey, centre->yaw);
         g_key_file_set_double(keys.get(), group.c_str(), kCentrePitchKey, centre->pitch);

@@ -10,13 +10,19 @@
 // game's own:
 //
 //   [gallery aim]
-//   format=1
+//   format=2
 //   last=1-2.3
 //
 //   [board 1-2.3]
-//   yaw-scale=1584.25
+//   yaw-scale=1.2377
 //   yaw-foot-angle=-4
 //   ...
+//
+// Scales and foot pixels are kept in fractions of the screen's width (yaw)
+// and height (pitch), so that a fit is not tied to one screen size; each
+// SavedAims answers and takes fits in the units of its own screen. Files of
+// format 1 held them in pixels of the game's 1280 x 720 window; they are
+// still read, and the next save writes the whole file anew as format 2.
 //
 // A board is known by its place on the bus (bus and port path, "1-2.3"): it
 // has no serial number. `last` names the board whose fit was saved last,
@@ -32,9 +38,16 @@ struct AimCentre {
     double pitch = 0.0;
 };
 
+// The screen of format 1 files: the game's window.
+inline constexpr ScreenExtent kFormatOneScreen{1280.0, 720.0};
+// A screen whose units are the fractions themselves.
+inline constexpr ScreenExtent kFractionsScreen{1.0, 1.0};
+
 class SavedAims {
 public:
-    explicit SavedAims(std::filesystem::path file);
+    // Fits for a screen of `screen` units; the one-argument form is for the
+    // game's 1280 x 720 window.
+    explicit SavedAims(std::filesystem::path file, ScreenExtent screen = kFormatOneScreen);
 
     // The fit saved for `board`, else the last one saved; nothing when there
     // is none. A file that cannot be read, is damaged or is not the game's
@@ -57,4 +70,5 @@ public:
 
 private:
     std::filesystem::path file_;
+    ScreenExtent screen_;
 };

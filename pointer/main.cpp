@@ -61,7 +61,8 @@ std::optional<SavedAims> savedAims() {
     } else {
         return std::nullopt;
     }
-    return SavedAims(base / "boardpointer" / "aim.ini");
+    // The session converts between its output's units and fractions itself.
+    return SavedAims(base / "boardpointer" / "aim.ini", kFractionsScreen);
 }
 
 bool findBoard(UsbContext& usb, const std::string& port, std::unique_ptr<KestovaUsbDevice>& board,

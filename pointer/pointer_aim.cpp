@@ -1,23 +1,15 @@
 #include "pointer_aim.h"
 
-namespace {
-
-TangentAxis scaled(TangentAxis axis, double by) {
-    axis.pixelsPerTangent *= by;
-    axis.footPixel *= by;
-    return axis;
+ScreenExtent screenOf(PointerExtent extent) {
+    return ScreenExtent{static_cast<double>(extent.width), static_cast<double>(extent.height)};
 }
 
-}  // namespace
-
 AimFit fitInFractions(const AimFit& fit, PointerExtent extent) {
-    return AimFit{scaled(fit.horizontal, 1.0 / extent.width),
-                  scaled(fit.vertical, 1.0 / extent.height)};
+    return fitInFractions(fit, screenOf(extent));
 }
 
 AimFit fitInUnits(const AimFit& fractions, PointerExtent extent) {
-    return AimFit{scaled(fractions.horizontal, extent.width),
-                  scaled(fractions.vertical, extent.height)};
+    return fitInUnits(fractions, screenOf(extent));
 }
 
 PointerAim::PointerAim(const AimFit& fitInUnits, AimCentre centre, bool smooth)

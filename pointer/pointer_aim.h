@@ -10,7 +10,9 @@
 
 // The fit as it is saved: in fractions of the output's width and height,
 // so that it holds for any extent (a uinput device's axes, another screen
-// size); and back into an output's units.
+// size); and back into an output's units. The saved fits are kept for a
+// screen of 1 x 1 (kFractionsScreen), so they go to the file as they are.
+ScreenExtent screenOf(PointerExtent extent);
 AimFit fitInFractions(const AimFit& fit, PointerExtent extent);
 AimFit fitInUnits(const AimFit& fractions, PointerExtent extent);
 

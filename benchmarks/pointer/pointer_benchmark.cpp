@@ -154,8 +154,8 @@ int pointerX(Measured measured, double yaw) {
     if (measured != Measured::Uinput) return FittedAimModel(seatFit(), 0.0, 0.0).screenX(yaw);
     // The saved fit, as boardpointer takes it onto the device's axes (0..65535).
     constexpr int kUinputExtent = 65536;
-    const AimFit fit =
-        fitInUnits(fitInFractions(seatFit(), {kWidth, kHeight}), {kUinputExtent, kUinputExtent});
+    const AimFit fit = fitInUnits(fitInFractions(seatFit(), PointerExtent{kWidth, kHeight}),
+                                  PointerExtent{kUinputExtent, kUinputExtent});
     return FittedAimModel(fit, 0.0, 0.0).screenX(yaw);
 }
 
@@ -189,7 +189,7 @@ bool measureRound(Measured measured, std::chrono::duration<double> window, Round
         return false;
     }
     const std::string state = testbed.rootDir() + "/state";
-    SavedAims(state + "/boardpointer/aim.ini")
+    SavedAims(state + "/boardpointer/aim.ini", kFractionsScreen)
         .save("1-1", fitInFractions(seatFit(), PointerExtent{kWidth, kHeight}), AimCentre{});
 
     boardemu::UinputNode* node = nullptr;

@@ -2,7 +2,8 @@
 // the one saved last standing in for a board not seen before; saving keeps
 // the other boards and leaves no temporary file behind; a file that is not
 // sound is refused with one line and then replaced whole; two games saving
-// at once keep both boards; a link is written through, a FIFO left alone.
+// at once keep both boards; a link is written through, a FIFO left alone;
+// a fit saved on one screen size serves another.
 #include "saved_aims.h"
 
 #include <stdlib.h>
@@ -68,6 +69,50 @@ TEST_F(SavedAimsTest, EachBoardGetsItsOwnFitAndANewBoardTheLastSaved) {
         EXPECT_EQ(entry.path().filename(), "aim.ini");
     }
     EXPECT_EQ(entries, 1u);
+}
+
+// A fit is kept in fractions of its screen: saved on one screen size it
+// comes back on another with scales and foot pixels in that screen's units,
+// and an older file in pixels of the game's window still reads, then is
+// written anew with every board in fractions.
+AimFit scaledFit(const AimFit& fit, double byWidth, double byHeight) {
+    AimFit scaled = fit;
+    scaled.horizontal.pixelsPerTangent *= byWidth;
+    scaled.horizontal.footPixel *= byWidth;
+    scaled.vertical.pixelsPerTangent *= byHeight;
+    scaled.vertical.footPixel *= byHeight;
+    return scaled;
+}
+
+TEST_F(SavedAimsTest, AFitSavedOnOneScreenSizeServesAnother) {
+    ASSERT_TRUE(SavedAims(file(), ScreenExtent{1920.0, 1080.0}).save("1-1", someFit(2400.0)));
+    expectSameFit(SavedAims(file()).load("1-1"),
+                  scaledFit(someFit(2400.0), 1280.0 / 1920.0, 720.0 / 1080.0));
+    expectSameFit(SavedAims(file(), ScreenExtent{1600.0, 600.0}).load("1-1"),
+                  scaledFit(someFit(2400.0), 1600.0 / 1920.0, 600.0 / 1080.0));
+    expectSameFit(SavedAims(file(), kFractionsScreen).load("1-1"),
+                  scaledFit(someFit(2400.0), 1.0 / 1920.0, 1.0 / 1080.0));
+}
+
+TEST_F(SavedAimsTest, AFileInPixelsOfTheGamesWindowReadsAndIsWrittenAnewInFractions) {
+    std::filesystem::create_directories(file().parent_path());
+    std::ofstream(file()) << "[gallery aim]\nformat=1\nlast=1-1\n\n"
+                             "[board 1-1]\nyaw-scale=2560\nyaw-foot-angle=-4.25\n"
+                             "yaw-foot-pixel=640\npitch-scale=1440\npitch-foot-angle=1.5\n"
+                             "pitch-foot-pixel=360\n";
+    const AimFit old{TangentAxis{2560.0, -4.25, 640.0}, TangentAxis{1440.0, 1.5, 360.0}};
+    expectSameFit(SavedAims(file()).load("1-1"), old);
+    expectSameFit(SavedAims(file(), ScreenExtent{1920.0, 1080.0}).load("1-1"),
+                  scaledFit(old, 1.5, 1.5));
+
+    ASSERT_TRUE(SavedAims(file()).save("1-2", someFit(1500.0)));
+    std::ifstream in(file());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("format=2"), std::string::npos) << text;
+    EXPECT_NE(text.find("yaw-scale=2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("pitch-foot-pixel=0.5\n"), std::string::npos) << text;
+    expectSameFit(SavedAims(file()).load("1-1"), old);
+    expectSameFit(SavedAims(file()).load("1-2"), someFit(1500.0));
 }
 
 TEST_F(SavedAimsTest, ACentreReadingComesBackWithItsFitAndGoesWhenSavedWithout) {
