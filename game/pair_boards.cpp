@@ -42,7 +42,11 @@ void SeatReconnection::update(double now) {
             seat.openFailureReported ? OpenFailureReport::Silent : OpenFailureReport::Printed;
         // Only a board at this seat's own port is this seat's.
         if (usb.findBoardAt(seat.location, seat.board, report)) {
-            std::printf("Kestova Board connected again (%s).\n", seatName(pair, index).c_str());
+            if (pair.numbers.of(index) == 0) {
+                std::fputs("Kestova Board connected again.\n", stdout);
+            } else {
+                std::printf("Kestova Board connected again (%s).\n", seatName(pair, index).c_str());
+            }
             std::fflush(stdout);
             seat.openFailureReported = false;
             seat.fireDown = true;  // a press held while it came back is not a new one

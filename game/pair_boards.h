@@ -19,7 +19,8 @@ std::unique_ptr<PairGame> startPairGame(UsbContext& usb,
 
 // Brings each seat's lost board back, as BoardReconnection does for one
 // board: at most once a second per seat, a board at the seat's own port is
-// opened as that seat's ("Kestova Board connected again (PLAYER 2).");
+// opened as that seat's ("Kestova Board connected again (PLAYER 2).", or
+// without the name for a board that has not fired yet);
 // meanwhile the notice names the player who is away ("PLAYER 2
 // DISCONNECTED"). Main thread only.
 class SeatReconnection final : public BoardWatch {

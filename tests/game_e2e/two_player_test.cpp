@@ -164,6 +164,22 @@ TEST_F(PairMatchTest, ABoardThatGoesIsNamedTheOtherPlaysOnAndItComesBackAsTheSam
     EXPECT_EQ(run.countLines("HIT 1"), 1u) << run.output();
 }
 
+// Before it has fired a board is nobody's yet: away, it is the board that
+// is missing; back, it is named when it fires.
+TEST_F(PairMatchTest, ABoardAwayBeforeItFiredIsNoPlayerYet) {
+    const PairPlayers players;
+    GameRun& run = startGame(twoBoards());
+    ASSERT_TRUE(run.started()) << run.problem();
+    ASSERT_TRUE(run.waitForScreen(isFirstCalibrationScreen)) << run.output();
+    ASSERT_TRUE(run.unplugBoard(players.boardOf[1])) << run.bus().error();
+    EXPECT_TRUE(run.waitForScreen(
+        [](const auto& shot) { return shows(shot, kBoardDisconnectedNotice); }, 5s))
+        << "no notice of the missing board";
+    ASSERT_TRUE(run.plugBoardIn(players.boardOf[1])) << run.bus().error();
+    ASSERT_TRUE(run.waitForLines("Kestova Board connected again.", 1, 10s)) << run.output();
+    EXPECT_TRUE(calibrateBothAndStart(run, players)) << "both do not play: " << run.output();
+}
+
 TEST_F(PairMatchTest, WithOneBoardItSaysSoInOneLineAndPlaysTheOnePlayerGame) {
     GameRunOptions options;
     options.arguments = {"--players", "2"};
