@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board_record.h"
-#include "pointer_aim.h"
+#include "output_aim.h"
 #include "pointer_calibration.h"
 #include "pointer_options.h"
 #include "pointer_output.h"

@@ -37,7 +37,7 @@
 #include "board_record.h"
 #include "boardemu/record.h"
 #include "boardemu/usb_testbed.h"
-#include "pointer_aim.h"
+#include "output_aim.h"
 #include "saved_aims.h"
 #include "support/xvfb_server.h"
 

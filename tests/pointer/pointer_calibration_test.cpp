@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pointer_aim.h"
+#include "output_aim.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pointer_aim.h"
+#include "output_aim.h"
 
 ScreenExtent screenOf(PointerExtent extent) {
     return ScreenExtent{static_cast<double>(extent.width), static_cast<double>(extent.height)};
