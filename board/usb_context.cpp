@@ -6,6 +6,17 @@
 #include "board_identity.h"
 #include "device_listing.h"
 
+namespace {
+
+// What a user who may not open the board does next. The README is named
+// where it is installed too (the Debian package compresses it).
+constexpr const char* kPermissionHint =
+    "Permission denied on the board (16c0:05dc): install the udev rule described under \"Board "
+    "permissions\" in the README (installed: /usr/share/doc/gallery/README.md.gz; or man "
+    "gallery), or run as root for a test.\n";
+
+}  // namespace
+
 UsbContext::UsbContext() : context(makeContext()) {
     if (!context) {
         std::fputs("Erorr occur while initializing \"libusb\"\n", stdout);
@@ -63,11 +74,11 @@ bool UsbContext::openFound(libusb_device* device, std::unique_ptr<KestovaUsbDevi
     if (!found->isOpen()) {
         openError = found->openError();
         if (openError == LIBUSB_ERROR_ACCESS && openFailure == OpenFailureReport::Printed) {
-            std::fputs(
-                "\nPermission denied on the board (16c0:05dc): install the udev rule "
-                "described in the README under \"Board permissions\".\n",
-                stdout);
+            // The open's own line on stdout ends here; what to do about it
+            // is a hint, for stderr.
+            std::fputs("\n", stdout);
             std::fflush(stdout);
+            std::fputs(kPermissionHint, stderr);
         }
         return false;
     }

@@ -44,7 +44,9 @@ int failWithoutBoard(const UsbContext& usb, const GameOptions& options) {
     std::printf("%s\n", failure);
     std::fflush(stdout);
     const std::string nextStep = nextStepWithoutBoard(usb.lastOpenError());
-    std::fprintf(stderr, "gallery: %s\n", nextStep.c_str());
+    // A board this user may not open: the board library gave the hint.
+    if (usb.lastOpenError() != LIBUSB_ERROR_ACCESS)
+        std::fprintf(stderr, "gallery: %s\n", nextStep.c_str());
     if (options.messageWindow && al_init() && al_init_native_dialog_addon()) {
         al_show_native_message_box(nullptr, "Gallery", failure, nextStep.c_str(), nullptr,
                                    ALLEGRO_MESSAGEBOX_ERROR);

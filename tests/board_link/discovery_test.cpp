@@ -65,7 +65,7 @@ TEST_F(BoardDiscovery, FindsTheBoardAmongOtherDevices) {
 struct OpenFailure {
     const char* name;
     boardemu::NodeKind node;
-    bool hint;  // an extra line after the message
+    bool hint;  // a line about the permissions after the message
 };
 
 class BoardOpenFailures : public BoardLinkTest, public testing::WithParamInterface<OpenFailure> {};
@@ -74,19 +74,22 @@ TEST_P(BoardOpenFailures, AreNotFoundWithTheMessage) {
     DeviceSetup setup;
     setup.node = GetParam().node;
     ASSERT_NE(testbed.addDevice(setup), boardemu::kNoDevice);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(find());
+    const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(board, nullptr);
     const std::string message = "CANNOT CONNECT KESTOVA BOARD";
     ASSERT_EQ(output.substr(0, message.size()), message) << output;
     const std::string rest = output.substr(message.size());
     if (GetParam().hint) {
-        // One more line, on a line of its own, about the permissions.
-        ASSERT_GE(rest.size(), 3u) << output;
-        EXPECT_EQ(rest.front(), '\n');
-        EXPECT_EQ(rest.back(), '\n');
-        EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 2) << output;
+        // The message's line ends; one line about the permissions follows on
+        // standard error, a hint rather than output.
+        EXPECT_EQ(rest, "\n");
+        EXPECT_EQ(errors.rfind("Permission denied on the board (16c0:05dc): ", 0), 0u) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     } else {
         EXPECT_EQ(rest, "");
+        EXPECT_EQ(errors, "");
     }
 }
 

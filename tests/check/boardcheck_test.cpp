@@ -234,10 +234,8 @@ TEST(Boardcheck, FindsTheBoardAsTheGameDoes) {
         std::vector<std::string> boardOptions;
         const char* output;
     };
-    const char* kHint =
-        "CANNOT CONNECT KESTOVA BOARD\nPermission denied on the board (16c0:05dc): install the "
-        "udev rule "
-        "described in the README under \"Board permissions\".\nCannot find Kestova Board.\n";
+    // The permission hint goes to standard error (see the game's replug test).
+    const char* kHint = "CANNOT CONNECT KESTOVA BOARD\nCannot find Kestova Board.\n";
     for (const Case& c :
          {Case{{"--unplugged"}, "Cannot find Kestova Board.\n"},
           Case{{"--no-node"}, "CANNOT CONNECT KESTOVA BOARDCannot find Kestova Board.\n"},

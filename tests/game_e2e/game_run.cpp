@@ -182,8 +182,8 @@ std::string GameRun::output() const { return game_ ? game_->standardOutput() : s
 
 std::string GameRun::errorOutput() const { return game_ ? game_->standardError() : std::string(); }
 
-std::size_t GameRun::countLines(std::string_view line) const {
-    const std::string text = output();
+std::size_t GameRun::countLines(std::string_view line, Stream stream) const {
+    const std::string text = stream == Stream::Output ? output() : errorOutput();
     std::size_t count = 0;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -200,9 +200,9 @@ bool GameRun::waitForOutput(std::string_view text, std::chrono::milliseconds tim
 }
 
 bool GameRun::waitForLines(std::string_view line, std::size_t count,
-                           std::chrono::milliseconds timeout) const {
+                           std::chrono::milliseconds timeout, Stream stream) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (countLines(line) < count) {
+    while (countLines(line, stream) < count) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(10ms);
     }

@@ -113,12 +113,15 @@ public:
     // --- the console and the end ------------------------------------------
     std::string output() const;
     std::string errorOutput() const;
-    // Lines of the output that are exactly `line` (without the line end).
-    std::size_t countLines(std::string_view line) const;
+    // Lines of the output (or of standard error) that are exactly `line`
+    // (without the line end).
+    enum class Stream { Output, Errors };
+    std::size_t countLines(std::string_view line, Stream stream = Stream::Output) const;
     bool waitForOutput(std::string_view text, std::chrono::milliseconds timeout = 10s) const;
     // Waits until at least `count` lines of the output are exactly `line`.
     bool waitForLines(std::string_view line, std::size_t count,
-                      std::chrono::milliseconds timeout = 10s) const;
+                      std::chrono::milliseconds timeout = 10s,
+                      Stream stream = Stream::Output) const;
     std::optional<process::ExitStatus> waitForExit(std::chrono::milliseconds timeout);
     pid_t gamePid() const { return game_ ? game_->pid() : -1; }
     // The moment just before the game was started.

@@ -69,9 +69,12 @@ TEST_F(ReplugTest, DuringTheMatchTheGameGoesOnAndHitsCountAgain) {
 }
 
 constexpr const char* kCannotConnect = "CANNOT CONNECT KESTOVA BOARD";
+// A hint, on standard error; the open's own line stays on the output.
 constexpr const char* kPermissionHint =
-    "Permission denied on the board (16c0:05dc): install the udev rule described in the README "
-    "under \"Board permissions\".";
+    "Permission denied on the board (16c0:05dc): install the udev rule described under \"Board "
+    "permissions\" in the README (installed: /usr/share/doc/gallery/README.md.gz; or man gallery), "
+    "or run as root for a test.";
+constexpr GameRun::Stream kErrors = GameRun::Stream::Errors;
 
 // The board back on a node the player may not open: the game keeps looking
 // once a second, but says why only once each time the board is away; once
@@ -88,10 +91,11 @@ TEST_F(ReplugTest, APermissionProblemIsToldOnceEachTimeTheBoardIsAway) {
         ASSERT_TRUE(run.unplugBoard()) << run.bus().error();
         ASSERT_TRUE(run.waitForLines(kDisconnected, away, 5s)) << run.output();
         ASSERT_TRUE(run.plugBoardIn()) << run.bus().error();
-        ASSERT_TRUE(run.waitForLines(kPermissionHint, away, 5s)) << run.output();
+        ASSERT_TRUE(run.waitForLines(kPermissionHint, away, 5s, kErrors)) << run.errorOutput();
         // A few more of the once-a-second searches fail the same way.
         std::this_thread::sleep_for(3500ms);
-        EXPECT_EQ(run.countLines(kPermissionHint), away) << run.output();
+        EXPECT_EQ(run.countLines(kPermissionHint, kErrors), away) << run.errorOutput();
+        EXPECT_EQ(run.output().find("Permission denied"), std::string::npos) << run.output();
         EXPECT_EQ(run.countLines(kCannotConnect), away) << run.output();
 
         ASSERT_TRUE(run.bus().setNode(run.board(), boardemu::NodeKind::Normal))
