@@ -196,6 +196,13 @@ int main(int argc, char** argv) {
     if (!usb.findBoard(board)) {
         files.discard();
         writeChecked(stdout, "Cannot find Kestova Board.\n");
+        // What to do next; for a board this user may not open, the board
+        // library has said it.
+        if (usb.lastOpenError() != LIBUSB_ERROR_ACCESS)
+            std::fputs(
+                "boardcheck: plug the board in (USB 16c0:05dc) and run boardcheck again; "
+                "without one, boardsim -- boardcheck measures an emulated board\n",
+                stderr);
         return endWith(kStatusNoBoard);
     }
 

@@ -251,6 +251,10 @@ TEST(Boardcheck, FindsTheBoardAsTheGameDoes) {
     const Finished alone = runAlone({"--seconds", "1"});
     EXPECT_EQ(alone.status, 1);
     EXPECT_EQ(alone.out, "Cannot find Kestova Board.\n");
+    // Then, on standard error, what to do next.
+    EXPECT_EQ(alone.err,
+              "boardcheck: plug the board in (USB 16c0:05dc) and run boardcheck again; without "
+              "one, boardsim -- boardcheck measures an emulated board\n");
 }
 
 struct BadOption {
