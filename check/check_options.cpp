@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "parse_command_line.h"
 #include "program_version.h"
 
 namespace {
@@ -53,19 +54,12 @@ ParsedCommandLine parseCheckOptions(int argc, const char* const* argv) {
         "bad.");
 
     ParsedCommandLine parsed;
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        parsed.message = app.help();
-        return parsed;
-    } catch (const CLI::CallForVersion& version) {
-        parsed.message = version.what() + std::string("\n");
-        return parsed;
-    } catch (const CLI::ParseError& error) {
-        parsed.exitStatus = 2;
-        parsed.message = std::string("boardcheck: ") + error.what() +
-                         "\nusage: boardcheck [--seconds N] "
-                         "[--csv FILE] [--json] [--plot FILE.svg]\n";
+    if (const auto stop = parseCommandLine(app, argc, argv, [](const std::string& why) {
+            return "boardcheck: " + why +
+                   "\nusage: boardcheck [--seconds N] [--csv FILE] [--json] [--plot FILE.svg]\n";
+        })) {
+        parsed.exitStatus = stop->exitStatus;
+        parsed.message = stop->message;
         return parsed;
     }
     parsed.options = options;

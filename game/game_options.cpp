@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "parse_command_line.h"
 #include "program_version.h"
 #include "settings_file.h"
 
@@ -143,17 +144,11 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
         ->type_name("N")
         ->check(CLI::Range(1, 2));
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), stdout);
-        return 0;
-    } catch (const CLI::CallForVersion& version) {
-        std::printf("%s\n", version.what());
-        return 0;
-    } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "gallery: %s (gallery --help lists the options)\n", error.what());
-        return 2;
+    if (const auto stop = parseCommandLine(app, argc, argv, [](const std::string& why) {
+            return "gallery: " + why + " (gallery --help lists the options)\n";
+        })) {
+        std::fputs(stop->message.c_str(), stop->exitStatus == 0 ? stdout : stderr);
+        return stop->exitStatus;
     }
     if (options.recalibrate) options.fittedAim = true;
     if (options.soundAsked) options.sound = true;

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "parse_command_line.h"
 #include "program_version.h"
 
 ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) {
@@ -40,19 +41,13 @@ ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) 
         "pointer, 2 bad use.");
 
     ParsedPointerCommandLine parsed;
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        parsed.message = app.help();
-        return parsed;
-    } catch (const CLI::CallForVersion& version) {
-        parsed.message = version.what() + std::string("\n");
-        return parsed;
-    } catch (const CLI::ParseError& error) {
-        parsed.exitStatus = 2;
-        parsed.message = std::string("boardpointer: ") + error.what() +
-                         "\nusage: boardpointer [--board PORTPATH] [--backend auto|uinput|xtest] "
-                         "[--calibrate] [--smooth]\n";
+    if (const auto stop = parseCommandLine(app, argc, argv, [](const std::string& why) {
+            return "boardpointer: " + why +
+                   "\nusage: boardpointer [--board PORTPATH] [--backend auto|uinput|xtest] "
+                   "[--calibrate] [--smooth]\n";
+        })) {
+        parsed.exitStatus = stop->exitStatus;
+        parsed.message = stop->message;
         return parsed;
     }
     options.backend = backends.at(backend);
