@@ -31,7 +31,7 @@ fi
 
 echo "tidy: ${#sources[@]} files"
 # Headers count only when they belong to the same folders of this checkout.
-header_filter="^$root/(board|aim|keyfile|game|probe|check|pointer|emulator|process|signals|owners|assets/generator|fuzz)/"
+header_filter="^$root/(board|aim|command_line|keyfile|game|probe|check|pointer|emulator|process|signals|owners|assets/generator|fuzz)/"
 # clang-tidy counts the warnings it hid in system headers on stderr; that
 # count is noise here.
 set +o pipefail
