@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -36,11 +37,19 @@ std::vector<std::string> execLine() {
 }
 
 // Started with no board: nothing emulates one, and this machine has no USB.
+// `leakChecked` false: under AddressSanitizer, the game's leak check is off.
+// The message window is GTK's (through Allegro's native dialog), which
+// leaves fontconfig's and D-Bus's caches and blocks of its own unfreed at
+// exit, in stacks that name no caller a suppression could match; every
+// other test runs the game's own code under the check.
 std::unique_ptr<process::ChildProcess> startGame(const std::vector<std::string>& argv,
-                                                 const std::string& display) {
+                                                 const std::string& display,
+                                                 bool leakChecked = true) {
     process::ChildOptions options;
     options.argv = argv;
     options.environment = {"DISPLAY=" + display};
+    if (const char* asan = std::getenv("ASAN_OPTIONS"); asan != nullptr && !leakChecked)
+        options.environment.push_back(std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0");
     options.workingDirectory = GALLERY_ASSET_DIR;
     return std::make_unique<process::ChildProcess>(options);
 }
@@ -61,7 +70,7 @@ TEST(MenuEntry, WithoutABoardShowsWhyInAWindowUntilItIsClosed) {
     screen::XConnection x(server.display());
     ASSERT_TRUE(x.isOpen());
 
-    auto game = startGame(argv, server.display());
+    auto game = startGame(argv, server.display(), false);
     ASSERT_TRUE(game->started()) << game->error();
     const std::optional<screen::WindowInfo> message =
         screen::waitForViewableWindow(x, 10s, "Gallery");
