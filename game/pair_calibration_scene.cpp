@@ -15,6 +15,7 @@
 #include <allegro5/allegro_font.h>
 
 #include "fitted_calibration.h"
+#include "game_colours.h"
 #include "game_state.h"
 #include "pair_state.h"
 #include "screen_layout.h"
@@ -25,7 +26,9 @@ constexpr int kPromptStep = static_cast<int>(kCalibrationTargetCorners.size());
 constexpr double kMatchSeconds = 60.0;
 
 const ALLEGRO_COLOR& playerColour(int number) {
-    static const ALLEGRO_COLOR colours[] = {al_map_rgb(220, 0, 0), al_map_rgb(0, 150, 0)};
+    static const ALLEGRO_COLOR colours[] = {
+        al_map_rgb(kPlayerColours[0].red, kPlayerColours[0].green, kPlayerColours[0].blue),
+        al_map_rgb(kPlayerColours[1].red, kPlayerColours[1].green, kPlayerColours[1].blue)};
     return colours[number == 2 ? 1 : 0];
 }
 

@@ -1,5 +1,5 @@
 // The two-player match: 60 seconds, one target at a time, shared. Each
-// player's crosshair (player 1 red, player 2 green) follows their own board
+// player's crosshair (player 1 red, player 2 sky blue) follows their own board
 // through their own aim; a press of fire with shots enabled is a shot, and
 // the first shot of a frame that hits takes the target ("HIT 1\n" or
 // "HIT 2\n"), which jumps. Both scores stand at the top beside the time.

@@ -38,7 +38,7 @@ struct Seat {
 struct PairGame {
     std::array<Seat, kPairSeats> seats;
     PlayerNumbers numbers;
-    // Player 1's crosshair (red) and player 2's (green), made at start-up.
+    // Player 1's crosshair (red) and player 2's (sky blue), made at start-up.
     std::array<std::unique_ptr<Crosshair>, kPairSeats> crosshairs;
     std::size_t firstRead = 0;  // the seat read first in this frame; alternates
 };

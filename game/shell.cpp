@@ -174,7 +174,7 @@ int runGame(const GameOptions& options, const UserFiles& files) {
         state.pair->crosshairs[0] =
             std::make_unique<Crosshair>("crosshair_red.png", kCrosshairSize, kCrosshairSize);
         state.pair->crosshairs[1] =
-            std::make_unique<Crosshair>("crosshair_green.png", kCrosshairSize, kCrosshairSize);
+            std::make_unique<Crosshair>("crosshair_blue.png", kCrosshairSize, kCrosshairSize);
         state.currentScene = pairCalibrationScene;
         boards = std::make_unique<SeatReconnection>(usb, *state.pair);
     } else {

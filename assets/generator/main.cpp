@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
     const std::string directory = argv[1];
     const bool crosshairSaved = savePicture(drawCrosshairPicture(kCrosshairSize, kSupersample),
                                             directory + "/crosshair_red.png");
-    const bool secondCrosshairSaved =
-        savePicture(drawCrosshairPicture(kCrosshairSize, kSupersample, CrosshairColour::Green),
-                    directory + "/crosshair_green.png");
+    const bool secondCrosshairSaved = savePicture(
+        drawCrosshairPicture(kCrosshairSize, kSupersample, CrosshairColour::SecondPlayer),
+        directory + "/crosshair_blue.png");
     const bool targetSaved =
         savePicture(drawTargetPicture(kTargetSize, kSupersample), directory + "/target.png");
     const bool soundsSaved = saveSounds(directory);

@@ -4,6 +4,7 @@
 
 #include <allegro5/allegro_primitives.h>
 
+#include "game_colours.h"
 #include "pixel_filters.h"
 
 namespace {
@@ -43,8 +44,10 @@ void drawCrosshairShape(float side, ALLEGRO_COLOR colour) {
     al_draw_filled_circle(c, c, side * 0.03f, colour);
 }
 
+ALLEGRO_COLOR mapped(Rgb8 colour) { return al_map_rgb(colour.red, colour.green, colour.blue); }
+
 ALLEGRO_COLOR crosshairColour(CrosshairColour colour) {
-    return colour == CrosshairColour::Green ? al_map_rgb(0, 150, 0) : al_map_rgb(220, 0, 0);
+    return mapped(kPlayerColours[colour == CrosshairColour::SecondPlayer ? 1 : 0]);
 }
 
 // The target on a square of `side` units at the origin.
@@ -55,11 +58,11 @@ void drawTargetShape(float side) {
     };
     // Drawn from the outside in, each disc over the previous one.
     const std::array<Disc, 5> discs{{
-        {1.0f, al_map_rgb(0, 60, 160)},
-        {0.8f, al_map_rgb(255, 255, 255)},
-        {0.6f, al_map_rgb(30, 110, 230)},
-        {0.4f, al_map_rgb(255, 255, 255)},
-        {0.2f, al_map_rgb(255, 200, 0)},
+        {1.0f, mapped(kTargetOuterBlue)},
+        {0.8f, mapped(kBackgroundWhite)},
+        {0.6f, mapped(kTargetInnerBlue)},
+        {0.4f, mapped(kBackgroundWhite)},
+        {0.2f, mapped(kTargetGold)},
     }};
     const float c = side / 2.0f;
     for (const Disc& disc : discs) {
@@ -82,6 +85,6 @@ BitmapOwner drawTargetPicture(int size, int supersample) {
 BitmapOwner drawIconPicture(int size, int supersample) {
     return drawSupersampled(size, supersample, [](float side) {
         drawTargetShape(side);
-        drawCrosshairShape(side, crosshairColour(CrosshairColour::Red));
+        drawCrosshairShape(side, crosshairColour(CrosshairColour::FirstPlayer));
     });
 }

@@ -9,15 +9,15 @@
 //
 // The colours are chosen so that a screenshot tells the pictures apart from
 // each other and from a white background with black text: the crosshair is
-// red only (the second player's green only), the target is blue, white and
-// gold, with no red or green.
+// red only (the second player's sky blue only), the target is blue, white
+// and gold, with no red and no sky blue (colour/game_colours.h).
 
 // The first player's crosshair and the second's, told apart by colour alone.
-enum class CrosshairColour { Red, Green };
+enum class CrosshairColour { FirstPlayer, SecondPlayer };
 
 // A ring with four arms and a centre dot on a transparent square.
 BitmapOwner drawCrosshairPicture(int size, int supersample,
-                                 CrosshairColour colour = CrosshairColour::Red);
+                                 CrosshairColour colour = CrosshairColour::FirstPlayer);
 
 // Concentric rings, dark blue, white, blue, white, around a gold bull's-eye;
 // transparent outside the outer ring.

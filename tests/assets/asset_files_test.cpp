@@ -42,7 +42,7 @@ TEST(AssetFilesTest, GeneratorRedrawsByteIdenticalPicturesWithoutADisplay) {
     ASSERT_TRUE(status->exited && status->code == 0) << status->describe() << "\n"
                                                      << generator.standardError();
 
-    for (const char* name : {"crosshair_red.png", "crosshair_green.png", "target.png", "shot.wav",
+    for (const char* name : {"crosshair_red.png", "crosshair_blue.png", "target.png", "shot.wav",
                              "hit.wav", "tick.wav", "end.wav"}) {
         const std::string built = contentsOf(kAssetDir / name);
         EXPECT_FALSE(built.empty()) << name;

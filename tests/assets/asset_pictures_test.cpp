@@ -32,10 +32,10 @@ const Picture kPictures[] = {
      ColourClass::CrosshairRed,
      0.08,
      {ColourClass::TargetBlue, ColourClass::TargetGold, ColourClass::TextBlack,
-      ColourClass::CrosshairGreen}},
-    {"crosshair_green.png",
+      ColourClass::CrosshairBlue}},
+    {"crosshair_blue.png",
      96,
-     ColourClass::CrosshairGreen,
+     ColourClass::CrosshairBlue,
      0.08,
      {ColourClass::TargetBlue, ColourClass::TargetGold, ColourClass::TextBlack,
       ColourClass::CrosshairRed}},
@@ -43,7 +43,7 @@ const Picture kPictures[] = {
      128,
      ColourClass::TargetBlue,
      0.3,
-     {ColourClass::CrosshairRed, ColourClass::CrosshairGreen, ColourClass::TextBlack}},
+     {ColourClass::CrosshairRed, ColourClass::CrosshairBlue, ColourClass::TextBlack}},
 };
 
 // Keeps test names and failure messages readable.
@@ -98,7 +98,7 @@ TEST_P(AssetPictureTest, MainColourIsCentredAndForeignClassesAbsent) {
 INSTANTIATE_TEST_SUITE_P(GamePictures, AssetPictureTest, ::testing::ValuesIn(kPictures),
                          [](const ::testing::TestParamInfo<Picture>& info) {
                              const std::string file = info.param.file;
-                             if (file == "crosshair_green.png")
+                             if (file == "crosshair_blue.png")
                                  return std::string("SecondCrosshair");
                              return std::string(info.param.size == 96 ? "Crosshair" : "Target");
                          });

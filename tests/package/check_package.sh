@@ -108,7 +108,7 @@ owners=$(dpkg-deb --fsys-tarfile "$deb" | tar -tvf - | awk '$2 != "root/root" { 
 
 # The pictures are the build's, drawn the same way (byte for byte); the font
 # is fonts-wine's, through the link in the table.
-for picture in crosshair_red.png crosshair_green.png target.png; do
+for picture in crosshair_red.png crosshair_blue.png target.png; do
   cmp -s "$tree/usr/share/gallery/$picture" "$root/build/game/$picture" &&
     pass "$picture as the build draws it" || fail "$picture differs from build/game/$picture"
 done

@@ -11,9 +11,9 @@
 namespace screen {
 namespace {
 
-constexpr std::array kAllClasses{ColourClass::TargetBlue, ColourClass::TargetGold,
-                                 ColourClass::CrosshairRed, ColourClass::TextBlack,
-                                 ColourClass::White};
+constexpr std::array kAllClasses{ColourClass::TargetBlue,   ColourClass::TargetGold,
+                                 ColourClass::CrosshairRed, ColourClass::CrosshairBlue,
+                                 ColourClass::TextBlack,    ColourClass::White};
 
 struct Sample {
     const char* what;
@@ -27,6 +27,8 @@ constexpr Sample kSamples[] = {
     {"bull's-eye", {255, 200, 0}, ColourClass::TargetGold},
     {"crosshair", {220, 0, 0}, ColourClass::CrosshairRed},
     {"pure red", {255, 0, 0}, ColourClass::CrosshairRed},
+    {"second crosshair", {0, 190, 250}, ColourClass::CrosshairBlue},
+    {"second crosshair half over white", {128, 222, 252}, std::nullopt},
     {"text", {0, 0, 0}, ColourClass::TextBlack},
     {"dark grey text edge", {50, 50, 50}, ColourClass::TextBlack},
     {"background", {255, 255, 255}, ColourClass::White},
