@@ -109,6 +109,19 @@ bool buildDevices(UsbTestbed& testbed, const Options& options, std::vector<Devic
     return true;
 }
 
+// The boards among `devices` (as buildDevices made them): the board, the
+// second one, and each extra device with the board's IDs.
+std::vector<DeviceId> boardsAmong(const Options& options, const std::vector<DeviceId>& devices) {
+    const std::size_t ownBoards = options.boards == 2 ? 2 : 1;
+    std::vector<DeviceId> boards(devices.begin(),
+                                 devices.begin() + static_cast<std::ptrdiff_t>(ownBoards));
+    for (std::size_t i = 0; i < options.extraDevices.size(); ++i)
+        if (options.extraDevices[i].vendorId == boardemu::kBoardVendorId &&
+            options.extraDevices[i].productId == boardemu::kBoardProductId)
+            boards.push_back(devices[ownBoards + i]);
+    return boards;
+}
+
 double secondsSince(boardemu::Clock::time_point origin) {
     return std::chrono::duration<double>(boardemu::Clock::now() - origin).count();
 }
@@ -152,7 +165,12 @@ int runSimulation(const Options& options) {
                 log.write(boardemu::formatUinputNotice(notice, origin));
             });
     }
-    if (replay) testbed.setAnswerScript(devices.front(), std::move(*replay));
+    // Every board replays, a second one (--boards 2, --device 16c0:05dc)
+    // included: libusb may list it first, and a program measuring it would
+    // see a healthy board instead of the capture.
+    if (replay)
+        for (DeviceId board : boardsAmong(options, devices))
+            testbed.setAnswerScript(board, *replay);
     std::unique_ptr<MouseFollower> follower;  // stopped before the testbed goes
     if (options.followMouse) {
         const char* display = std::getenv("DISPLAY");

@@ -65,6 +65,28 @@ TEST(BoardcheckReplay, GivesTheSameFiguresAgain) {
         EXPECT_EQ(b[key]["verdict"], a[key]["verdict"]) << key;
 }
 
+// libusb lists a second board first: it must replay the capture too, or
+// boardcheck measures a healthy board and calls a capture of stalls good.
+TEST(BoardcheckReplay, EveryBoardOfTheRunReplaysTheCapture) {
+    ScratchDirectory scratch;
+    const std::string csv = scratch.file("stalls.csv");
+    {
+        std::ofstream file(csv);
+        file << "time_s,outcome,bytes,latency_ms,yaw,pitch,roll,shot,fire\n";
+        for (int row = 0; row < 400; ++row) file << row * 0.005 << ",stall,0,0.5,,,,,\n";
+    }
+    for (const std::vector<std::string>& second :
+         {std::vector<std::string>{"--boards", "2"}, {"--device", "16c0:05dc"}}) {
+        SCOPED_TRACE(second.front());
+        std::vector<std::string> options = second;
+        options.insert(options.end(), {"--replay", csv});
+        const Finished run = runOnBoard(options, {"--seconds", "1"});
+        EXPECT_EQ(run.status, 3) << run.out << run.err;
+        EXPECT_NE(run.out.find("stalls"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("all good"), std::string::npos) << run.out;
+    }
+}
+
 TEST(BoardcheckReplay, RefusesAMalformedCaptureWithItsLineNumber) {
     struct Case {
         const char* text;
