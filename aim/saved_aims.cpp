@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -27,8 +28,18 @@ constexpr int kPixelFormat = 1;  // kFormatOneScreen's pixels
 // screen, is no seat the fit could have found.
 constexpr double kLargestScale = 1e3;
 constexpr double kLargestFootPixel = 1e3;
+// A smaller scale is a screen wider than +-89.5 degrees seen square-on.
+const double kSmallestScale = 0.5 / std::tan(89.5 * M_PI / 180.0);
+// The board's record writes no angle beyond +-999.99.
+constexpr double kLargestReading = 999.99;
 
 std::string boardGroup(const std::string& board) { return "board " + board; }
+
+std::string shortNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 struct AxisKeys {
     const char* scale;
@@ -62,7 +73,44 @@ bool readAxis(GKeyFile* keys, const std::string& group, const AxisKeys& names, T
         problem = "[" + printableExcerpt(group) + "] holds no possible aim";
         return false;
     }
+    if (axis.pixelsPerTangent < kSmallestScale) {
+        problem = "[" + printableExcerpt(group) + "] holds no possible aim: " + names.scale + " " +
+                  shortNumber(axis.pixelsPerTangent) + " is a screen wider than +-89.5 degrees";
+        return false;
+    }
     return true;
+}
+
+// The centre reading saved with a fit, when there is one; a centre no board
+// can read makes the whole fit unsound.
+bool readCentre(GKeyFile* keys, const std::string& group, std::optional<AimCentre>& centre,
+                std::string& problem) {
+    centre.reset();
+    if (!g_key_file_has_key(keys, group.c_str(), kCentreYawKey, nullptr) &&
+        !g_key_file_has_key(keys, group.c_str(), kCentrePitchKey, nullptr))
+        return true;
+    AimCentre reading;
+    if (!readNumber(keys, group, kCentreYawKey, reading.yaw, problem) ||
+        !readNumber(keys, group, kCentrePitchKey, reading.pitch, problem))
+        return false;
+    for (const auto& [key, value] :
+         {std::pair{kCentreYawKey, reading.yaw}, std::pair{kCentrePitchKey, reading.pitch}}) {
+        if (std::abs(value) > kLargestReading) {
+            problem = "[" + printableExcerpt(group) + "] holds no possible aim: " + key + " " +
+                      shortNumber(value) + " is beyond the board's +-999.99";
+            return false;
+        }
+    }
+    centre = reading;
+    return true;
+}
+
+// A board's whole entry: both axes and the centre, when one is saved.
+bool readBoard(GKeyFile* keys, const std::string& group, AimFit& fit,
+               std::optional<AimCentre>& centre, std::string& problem) {
+    return readAxis(keys, group, kYawKeys, fit.horizontal, problem) &&
+           readAxis(keys, group, kPitchKeys, fit.vertical, problem) &&
+           readCentre(keys, group, centre, problem);
 }
 
 void writeAxis(GKeyFile* keys, const std::string& group, const AxisKeys& names,
@@ -128,11 +176,10 @@ void dropUnsoundBoards(GKeyFile* keys) {
         const std::string group = groups.get()[g];
         if (group.rfind("board ", 0) != 0) continue;
         AimFit fit;
+        std::optional<AimCentre> centre;
         std::string problem;
-        if (!readAxis(keys, group, kYawKeys, fit.horizontal, problem) ||
-            !readAxis(keys, group, kPitchKeys, fit.vertical, problem)) {
+        if (!readBoard(keys, group, fit, centre, problem))
             g_key_file_remove_group(keys, group.c_str(), nullptr);
-        }
     }
 }
 
@@ -190,10 +237,8 @@ std::optional<AimFit> SavedAims::load(const std::string& board) {
         }
     }
     AimFit fit;
-    if (!readAxis(keys.get(), group, kYawKeys, fit.horizontal, problem) ||
-        !readAxis(keys.get(), group, kPitchKeys, fit.vertical, problem)) {
-        return complain();
-    }
+    std::optional<AimCentre> centre;
+    if (!readBoard(keys.get(), group, fit, centre, problem)) return complain();
     return fitInUnits(fit, screen_);
 }
 
@@ -254,10 +299,8 @@ std::optional<AimCentre> SavedAims::loadCentre(const std::string& board) {
         if (!last) return std::nullopt;
         group = boardGroup(last.get());
     }
-    AimCentre centre;
-    if (!readNumber(keys.get(), group, kCentreYawKey, centre.yaw, problem) ||
-        !readNumber(keys.get(), group, kCentrePitchKey, centre.pitch, problem)) {
-        return std::nullopt;
-    }
+    AimFit fit;
+    std::optional<AimCentre> centre;
+    if (!readBoard(keys.get(), group, fit, centre, problem)) return std::nullopt;
     return centre;
 }

@@ -50,8 +50,10 @@ public:
     explicit SavedAims(std::filesystem::path file, ScreenExtent screen = kFormatOneScreen);
 
     // The fit saved for `board`, else the last one saved; nothing when there
-    // is none. A file that cannot be read, is damaged or is not the game's
-    // is reported in one line on stdout and not used.
+    // is none. A file that cannot be read, is damaged or is not the game's,
+    // or a fit no seat can give (a scale beyond a screen of +-89.5 degrees,
+    // a centre reading beyond the board's +-999.99), is reported in one line
+    // on stdout and not used.
     std::optional<AimFit> load(const std::string& board);
 
     // Saves `fit` for `board` and makes it the last one, keeping the sound
@@ -63,7 +65,8 @@ public:
               std::optional<AimCentre> centre = std::nullopt);
 
     // The centre reading saved with the fit that `load` answers; nothing
-    // when none was saved with it (or there is no fit). Prints nothing.
+    // when none was saved with it (or there is no fit, or `load` refuses
+    // it). Prints nothing.
     std::optional<AimCentre> loadCentre(const std::string& board);
 
     const std::filesystem::path& file() const { return file_; }

@@ -155,6 +155,54 @@ TEST_F(SavedAimsTest, AFileThatIsNotSoundIsRefusedInOneLineThenReplaced) {
     expectSameFit(SavedAims(file()).load("1-1"), someFit(1500.0));
 }
 
+// A value no seat gives (a scale wider than a screen of +-89.5 degrees, a
+// centre reading beyond the board's +-999.99) is named in one line, and the
+// fit is not used; a value just inside is.
+TEST_F(SavedAimsTest, AValueNoSeatCanGiveIsNamedInOneLine) {
+    struct Case {
+        const char* line;  // replaces the key's line of a sound fit
+        const char* says;  // after "[board 1-1] holds no possible aim"; nullptr: taken
+    };
+    const std::string sound =
+        "[gallery aim]\nformat=2\nlast=1-1\n\n[board 1-1]\nyaw-scale=1.2\nyaw-foot-angle=0\n"
+        "yaw-foot-pixel=0.5\npitch-scale=0.9\npitch-foot-angle=0\npitch-foot-pixel=0.5\n"
+        "centre-yaw=10\ncentre-pitch=-4\n";
+    for (const Case& c : {
+             Case{"yaw-scale=1e-300", ": yaw-scale 1e-300 is a screen wider than +-89.5 degrees"},
+             Case{"pitch-scale=0.0043",
+                  ": pitch-scale 0.0043 is a screen wider than +-89.5 degrees"},
+             Case{"yaw-scale=0.0044", nullptr},
+             Case{"centre-yaw=1e308", ": centre-yaw 1e+308 is beyond the board's +-999.99"},
+             Case{"centre-pitch=-1000", ": centre-pitch -1000 is beyond the board's +-999.99"},
+             Case{"centre-pitch=-999.99", nullptr},
+         }) {
+        SCOPED_TRACE(c.line);
+        const std::string key = std::string(c.line).substr(0, std::string(c.line).find('='));
+        std::string text = sound;
+        const std::size_t at = text.find("\n" + key + "=") + 1;
+        text.replace(at, text.find('\n', at) - at, c.line);
+        std::filesystem::create_directories(file().parent_path());
+        std::ofstream(file(), std::ios::trunc) << text;
+
+        for (const ScreenExtent screen : {kFormatOneScreen, kFractionsScreen}) {
+            SavedAims saved(file(), screen);
+            testing::internal::CaptureStdout();
+            const std::optional<AimFit> fit = saved.load("1-1");
+            const std::optional<AimCentre> centre = saved.loadCentre("1-1");
+            const std::string said = testing::internal::GetCapturedStdout();
+            if (c.says == nullptr) {
+                EXPECT_TRUE(fit && centre);
+                EXPECT_EQ(said, "");
+            } else {
+                EXPECT_FALSE(fit);
+                EXPECT_FALSE(centre);
+                EXPECT_EQ(said, "Ignoring the saved aim in " + file().string() +
+                                    ": [board 1-1] holds no possible aim" + c.says + "\n");
+            }
+        }
+    }
+}
+
 // A file of noise, or one that names a board in control bytes, gets one
 // short printable line: nothing of it reaches the console raw.
 TEST_F(SavedAimsTest, AFileOfNoiseIsNamedInOneShortPrintableLine) {

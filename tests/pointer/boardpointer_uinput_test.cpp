@@ -14,7 +14,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +29,7 @@
 #include "aim_fit.h"
 #include "boardemu/usb_testbed.h"
 #include "process/child_process.h"
+#include "saved_aims.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -347,6 +350,45 @@ TEST_F(BoardpointerUinput, AnUnplugReleasesTheHeldButtonAndTheSameDeviceGoesOn) 
     aimAt(last / 5, last / 5);
     EXPECT_TRUE(waitForPositionNear(last / 5, last / 5));
     EXPECT_EQ(uinput_->devices().size(), 1u);
+}
+
+// A saved fit is taken and points at once; one that holds a value no seat
+// gives (it pinned the pointer to an edge or the middle) is named in one
+// line and calibrated anew.
+TEST_F(BoardpointerUinput, ASavedFitNoSeatCanGiveIsNamedAndCalibratedAnew) {
+    const std::filesystem::path file = state_.path() / "boardpointer" / "aim.ini";
+    for (const char* damage : {"", "centre-yaw=1e+308", "yaw-scale=1e-300"}) {
+        SCOPED_TRACE(damage);
+        ASSERT_TRUE(SavedAims(file, kFractionsScreen)
+                        .save("1-2.3", fitInFractions(seat_.fit, ScreenExtent{kExtent, kExtent}),
+                              AimCentre{seat_.centreYaw, seat_.centrePitch}));
+        if (*damage != '\0') {
+            std::ifstream in(file);
+            std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+            const std::string key = std::string(damage).substr(0, std::string(damage).find('='));
+            const std::size_t at = text.find("\n" + key + "=") + 1;
+            ASSERT_NE(at, 0u) << text;
+            text.replace(at, text.find('\n', at) - at, damage);
+            std::ofstream(file, std::ios::trunc) << text;
+        }
+        process::ChildProcess& pointer = start();
+        if (*damage == '\0') {
+            aimAt(kExtent / 5, kExtent / 4);
+            EXPECT_TRUE(waitForPositionNear(kExtent / 5, kExtent / 4));
+        } else {
+            EXPECT_TRUE(pointer.waitForOutput("boardpointer: calibrating", 10s))
+                << pointer.standardOutput();
+            EXPECT_NE(pointer.standardOutput().find(
+                          "Ignoring the saved aim in " + file.string() +
+                          ": [board 1-2.3] holds no possible aim: " +
+                          std::string(damage).substr(0, std::string(damage).find('='))),
+                      std::string::npos)
+                << pointer.standardOutput();
+        }
+        ASSERT_TRUE(pointer.sendSignal(SIGTERM));
+        ASSERT_TRUE(pointer.waitForExit(10s));
+    }
 }
 
 TEST_F(BoardpointerUinput, AutoTakesUinputWhereItOpens) {
