@@ -2,32 +2,38 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <optional>
 
-#include "allegro_audio_owners.h"
 #include "game_options.h"
 #include "match_countdown.h"
+#include "sound_clip.h"
+#include "sound_mixer.h"
+#include "sound_output.h"
 
 enum class GameSound { Shot, Hit, Tick, MatchEnd };
 
-// The game's sounds through Allegro's audio add-on, read from the working
-// directory: shot.wav, hit.wav, tick.wav, end.wav. Sound shows nothing: a
-// machine without an audio output plays silently, and says so only when the
-// player asked for sound on the command line (one line on stderr). A sound
-// file that is missing or damaged is named once on stdout and left out.
+// The game's sounds, read from the working directory: shot.wav, hit.wav,
+// tick.wav, end.wav, played through the sound server (SoundOutput). Sound
+// shows nothing: a machine without a server, or with one that does not
+// answer, plays silently, and says so only when the player asked for sound
+// on the command line (one line on stderr); a server lost during the game
+// leaves it silent. A sound file that is missing or damaged is named once
+// on stdout and left out.
 //
-// Playing never waits: al_play_sample hands the sample to the mixer's
-// thread and returns; when all kSlots are busy the sound is dropped. The
-// output is set up for a short way to the speaker (see open()). Main thread.
+// Playing never waits: play() hands the sound to the mixer and returns;
+// when all kSlots are busy the sound is dropped. Main thread.
 class SoundBoard {
 public:
-    static constexpr std::size_t kSlots = 8;  // sounds that may play at once
+    static constexpr std::size_t kSlots = SoundMixer::kSlots;  // sounds that may play at once
 
     SoundBoard() = default;
-    ~SoundBoard();  // stops the sounds and the audio add-on
+    ~SoundBoard() = default;  // stops the sounds without waiting for the server
     SoundBoard(const SoundBoard&) = delete;
     SoundBoard& operator=(const SoundBoard&) = delete;
 
-    // Starts the output unless the options mute the game; after al_init.
+    // Starts the output unless the options mute the game; waits for the
+    // server a second or two at most.
     void open(const GameOptions& options);
     // Starts `sound` and returns at once: true when it plays; false when
     // silent, without that sound, or with every slot busy (then dropped).
@@ -38,7 +44,10 @@ public:
 
 private:
     MatchCountdown countdown_;
-    bool audioInstalled_ = false;
     float gain_ = 1.0f;
-    std::array<SampleOwner, 4> samples_;  // by GameSound; empty: not played
+    // Declared in the order of creation: the output stops before the mixer
+    // and the clips it plays go.
+    std::array<std::optional<SoundClip>, 4> clips_;  // by GameSound; empty: not played
+    std::unique_ptr<SoundMixer> mixer_;
+    std::unique_ptr<SoundOutput> output_;
 };

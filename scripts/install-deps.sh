@@ -11,7 +11,7 @@ packages=(
   libevdev-dev  # boardpointer: the uinput device, through libevdev
   libcli11-dev libglib2.0-dev
   liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
-  liballegro-audio5-dev liballegro-acodec5-dev
+  libpulse-dev  # the game's sounds
   fonts-wine
   libumockdev-dev libumockdev0 umockdev
   libgtest-dev libbenchmark-dev

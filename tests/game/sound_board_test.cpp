@@ -23,7 +23,6 @@ class SoundBoardTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_EQ(chdir(GALLERY_ASSET_DIR), 0);  // where the game finds its sounds
-        ASSERT_TRUE(al_init());
     }
 };
 

@@ -2,8 +2,13 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -70,6 +75,7 @@ SoundServer::SoundServer(std::chrono::milliseconds timeout) {
 }
 
 SoundServer::~SoundServer() {
+    resume();  // a stopped daemon would not take its SIGTERM
     if (daemon_) daemon_->stop(SIGTERM, 2s);
     daemon_.reset();
 }
@@ -80,6 +86,45 @@ std::vector<std::string> SoundServer::clientEnvironment() const {
 }
 
 std::string SoundServer::log() const { return daemon_ ? daemon_->standardError() : ""; }
+
+bool SoundServer::pause() { return daemon_ && daemon_->sendSignal(SIGSTOP); }
+
+bool SoundServer::resume() { return daemon_ && daemon_->sendSignal(SIGCONT); }
+
+bool SoundServer::kill() {
+    if (!daemon_ || !daemon_->sendSignal(SIGKILL)) return false;
+    return daemon_->waitForExit(5s).has_value();
+}
+
+SilentSoundServer::SilentSoundServer() {
+    if (root_.path().empty()) {
+        problem_ = "cannot make a directory for the silent server";
+        return;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (root_.path() / "native").string();
+    if (path.size() >= sizeof address.sun_path) {
+        problem_ = "socket path too long: " + path;
+        return;
+    }
+    path.copy(address.sun_path, path.size());
+    listening_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listening_ < 0 ||
+        bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listening_, 16) != 0) {
+        problem_ = "cannot listen on " + path + ": " + std::strerror(errno);
+    }
+}
+
+SilentSoundServer::~SilentSoundServer() {
+    if (listening_ >= 0) close(listening_);
+}
+
+std::vector<std::string> SilentSoundServer::clientEnvironment() const {
+    return {"PULSE_SERVER=unix:" + (root_.path() / "native").string(),
+            "PULSE_RUNTIME_PATH=" + root_.path().string()};
+}
 
 SinkRecording::SinkRecording(const SoundServer& server, std::filesystem::path file)
     : file_(std::move(file)) {

@@ -39,11 +39,36 @@ public:
     const std::filesystem::path& directory() const { return root_.path(); }
     // The daemon's own log (its stderr).
     std::string log() const;
+    // A server in trouble: stopped (SIGSTOP: it reads nothing and answers
+    // nothing), running again (SIGCONT), or gone for good (SIGKILL).
+    bool pause();
+    bool resume();
+    bool kill();
 
 private:
     support::TemporaryDirectory root_{"gallery-sound"};
     std::string problem_;
     std::unique_ptr<process::ChildProcess> daemon_;
+};
+
+// A server that takes connections and never says a word: a Unix socket that
+// listens and is never read. A client's connection completes in the kernel
+// and its first request waits for an answer that does not come.
+class SilentSoundServer {
+public:
+    SilentSoundServer();
+    ~SilentSoundServer();
+    SilentSoundServer(const SilentSoundServer&) = delete;
+    SilentSoundServer& operator=(const SilentSoundServer&) = delete;
+
+    bool ready() const { return problem_.empty(); }
+    const std::string& problem() const { return problem_; }
+    std::vector<std::string> clientEnvironment() const;
+
+private:
+    support::TemporaryDirectory root_{"gallery-silent-sound"};
+    std::string problem_;
+    int listening_ = -1;
 };
 
 // The sink's monitor recorded by parec into `file`: mono, 16-bit, 44.1 kHz,
