@@ -15,12 +15,13 @@ constexpr auto kReaderPause = std::chrono::milliseconds(5);
 
 }  // namespace
 
-bool KestovaUsbDevice::startReader() {
+bool KestovaUsbDevice::startReader(ReaderPace pace) {
     if (readerStarted) return false;
     {
         std::lock_guard lock(bufferMutex);
         if (handle == nullptr || frontBuffer == nullptr) return false;
     }
+    readerPace = pace;
     readerRunning = true;
     readerStarted = true;
     readerThread = std::thread(&KestovaUsbDevice::usbEventHandler, this);
@@ -30,6 +31,12 @@ bool KestovaUsbDevice::startReader() {
 void KestovaUsbDevice::stopReader() {
     if (!readerThread.joinable()) return;
     readerRunning = false;
+    {
+        // A paced reader that has not begun to wait sees the flag; one
+        // that waits is woken.
+        std::lock_guard lock(bufferMutex);
+    }
+    recordCopied.notify_all();
     readerThread.join();
     readerStarted = false;
 }
@@ -65,13 +72,25 @@ void KestovaUsbDevice::usbEventHandler() {
             swapBuffers();
         }
         if (requestObserver) requestObserver(request);
-        std::this_thread::sleep_for(kReaderPause);
+        if (readerPace == ReaderPace::OnePerCopy && result == recordLength) {
+            waitForCopy();
+            // Still never more than once per pause plus the transfer.
+            std::this_thread::sleep_until(request.ended + kReaderPause);
+        } else {
+            std::this_thread::sleep_for(kReaderPause);
+        }
     }
+}
+
+void KestovaUsbDevice::waitForCopy() {
+    std::unique_lock lock(bufferMutex);
+    recordCopied.wait(lock, [this] { return copiedSincePublish || !readerRunning; });
 }
 
 void KestovaUsbDevice::swapBuffers() {
     frontBuffer.swap(backBuffer);
     recordPublished = true;
+    copiedSincePublish = false;
 }
 
 bool KestovaUsbDevice::copyLatest(std::uint8_t* buffer) {
@@ -81,7 +100,9 @@ bool KestovaUsbDevice::copyLatest(std::uint8_t* buffer) {
         copyInProgress = true;
         std::memcpy(buffer, frontBuffer.get(), static_cast<std::size_t>(recordLength));
         copyInProgress = false;
+        copiedSincePublish = true;
     }
     bufferFree.notify_one();
+    recordCopied.notify_one();
     return true;
 }

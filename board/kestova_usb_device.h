@@ -40,6 +40,16 @@
 // keeps trying tells the player once, not on every try.
 enum class OpenFailureReport { Printed, Silent };
 
+// How often the background reader asks the board.
+enum class ReaderPace {
+    // Again and again, 5 ms apart.
+    Continuous,
+    // Once more after each `copyLatest` of a record it published: a loop that
+    // copies once a frame gets one fresh record a frame, asked for while it
+    // did the rest of its frame, and never waits for a slow board.
+    OnePerCopy,
+};
+
 class KestovaUsbDevice {
 public:
     explicit KestovaUsbDevice(libusb_device* matchedDevice,
@@ -74,15 +84,16 @@ public:
     // construction, so it stays known after a disconnect. Any thread.
     const std::string& location() const { return busLocation; }
 
-    // Starts the background reader on `readerThread`. Returns false, and
-    // starts nothing, when the device has no buffers (open or detach failed,
-    // or closed) or a reader was started and not yet stopped.
-    bool startReader();
+    // Starts the background reader on `readerThread`, asking at `pace`.
+    // Returns false, and starts nothing, when the device has no buffers (open
+    // or detach failed, or closed) or a reader was started and not yet
+    // stopped.
+    bool startReader(ReaderPace pace = ReaderPace::Continuous);
 
     // Clears `readerRunning` and joins the reader: returns once the loop has
     // ended, which takes at most the pending transfer's 500 ms time-out plus
-    // the 5 ms pause. Also joins a reader that ended after a disconnect.
-    // Does nothing when no reader was started. Owning thread only.
+    // the 5 ms pause (a paced reader waiting for a copy ends at once). Also joins a reader that
+    // ended after a disconnect. Does nothing when no reader was started. Owning thread only.
     void stopReader();
 
     // Copies the latest record published by the reader (26 bytes) into
@@ -110,6 +121,9 @@ private:
     // Exchanges the front and back buffer; the reader calls it holding
     // `bufferMutex`.
     void swapBuffers();
+    // The paced reader's wait after a publish: until the record was copied
+    // or the reader is stopped.
+    void waitForCopy();
     // Releases the buffers and the handle without waiting for the reader,
     // so the reader itself may call it after a disconnect.
     void release();
@@ -131,8 +145,11 @@ private:
     int recordLength = 26;
     int openResult = 0;
     std::string busLocation;
-    bool recordPublished = false;            // guarded by bufferMutex
-    std::atomic<bool> readerStarted{false};  // from startReader until joined
-    ReaderRequestObserver requestObserver;   // set while no reader runs
-    bool readerReportsDisconnect = true;     // set while no reader runs
+    bool recordPublished = false;                    // guarded by bufferMutex
+    bool copiedSincePublish = false;                 // guarded by bufferMutex
+    std::condition_variable recordCopied;            // the paced reader waits here for a copy
+    ReaderPace readerPace = ReaderPace::Continuous;  // set while no reader runs
+    std::atomic<bool> readerStarted{false};          // from startReader until joined
+    ReaderRequestObserver requestObserver;           // set while no reader runs
+    bool readerReportsDisconnect = true;             // set while no reader runs
 };

@@ -23,6 +23,7 @@ std::unique_ptr<PairGame> startPairGame(UsbContext& usb,
         if (options.fittedAim)
             prepareFittedAim(seat.fitted, seat.location, files.savedAims, options.recalibrate);
         seat.aiming.smoothing = smoothingFor(options);
+        startReadingSeat(seat);
     }
     return pair;
 }
@@ -42,6 +43,7 @@ void SeatReconnection::update(double now) {
             seat.openFailureReported ? OpenFailureReport::Silent : OpenFailureReport::Printed;
         // Only a board at this seat's own port is this seat's.
         if (usb.findBoardAt(seat.location, seat.board, report)) {
+            startReadingSeat(seat);
             if (pair.numbers.of(index) == 0) {
                 std::fputs("Kestova Board connected again.\n", stdout);
             } else {

@@ -4,8 +4,9 @@
 // the first shot of a frame that hits takes the target ("HIT 1\n" or
 // "HIT 2\n"), which jumps. Both scores stand at the top beside the time.
 // The sounds are the one-player match's: shots, hits and the countdown.
-// A frame reads each board once and never waits for a release, so one
-// player's held button never stops the other's crosshair. Main thread.
+// A frame takes each board's reading once and never waits for a board or a
+// release, so one player's held button or silent board never stops the
+// other's crosshair. Main thread.
 #include <cstdio>
 #include <vector>
 
@@ -75,7 +76,7 @@ void pairPlayScene() {
     for (const std::size_t index : readingOrder(pair)) {
         Seat& seat = pair.seats[index];
         const int number = pair.numbers.of(index);
-        if (number == 0 || !seat.aiming.aim || !readSeat(seat)) continue;
+        if (!readSeat(seat) || number == 0 || !seat.aiming.aim) continue;
         follow(seat, now);
         if (firePressedNow(seat) && seat.reading.shotEnabled)
             shots.push_back(PairShot{number, seat.aiming.shotX, seat.aiming.shotY});

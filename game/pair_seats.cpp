@@ -2,10 +2,12 @@
 
 bool seatConnected(const Seat& seat) { return seat.board != nullptr && seat.board->isOpen(); }
 
+void startReadingSeat(Seat& seat) {
+    if (!seat.board->startReader(ReaderPace::OnePerCopy)) seat.board->close();
+}
+
 bool readSeat(Seat& seat) {
-    if (!seatConnected(seat)) return false;
-    seat.board->poll(seat.recordBuffer.data());
-    if (!seatConnected(seat)) return false;
+    if (!seatConnected(seat) || !seat.board->copyLatest(seat.recordBuffer.data())) return false;
     return parseBoardRecord(seat.recordBuffer, seat.reading);
 }
 

@@ -15,6 +15,8 @@
 
 // One board of the two-player game and the player who holds it. A seat is
 // known by its board's port: a board back at that port is the same player.
+// Its board is read in the background, one record a frame, so that a slow
+// or silent board never holds up the other player's frames.
 struct Seat {
     std::unique_ptr<KestovaUsbDevice> board;  // closed while the board is away
     std::string location;                     // the board's port, as location() names it
@@ -52,8 +54,15 @@ void pairResultsScene();
 // True while the seat's board holds an open handle.
 bool seatConnected(const Seat& seat);
 
-// One poll of the seat's board, parsed into its reading; true when the
-// parser accepted it. False at once while the board is away.
+// Starts reading the seat's newly opened board in the background; a board
+// that cannot be read so is closed, and looked for again as a lost one.
+void startReadingSeat(Seat& seat);
+
+// This frame's record of the seat's board, parsed into its reading, without
+// waiting: the newest the reader brought (again, when the board has not
+// answered since); true when the parser accepted it. False at once while
+// the board is away or before its first answer. Each scene reads every
+// seat once a frame, which asks the board for the next frame's record.
 bool readSeat(Seat& seat);
 
 // After readSeat answered true: whether fire went down with this record

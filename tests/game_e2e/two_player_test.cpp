@@ -4,8 +4,10 @@
 // named, the other plays on, and it comes back as the same player; with one
 // board the one-player game is played.
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -40,6 +42,28 @@ std::optional<ScreenPoint> targetMovedFrom(GameRun& run, const ScreenPoint& old)
 bool labelClearOf(int player, const ScreenPoint& target) {
     const double labelX = player == 1 ? 150.0 : 940.0;
     return target.y - 64.0 > 40.0 || std::abs(target.x - labelX) > 64.0 + 130.0;
+}
+
+// The time player 1's crosshair takes to follow `moves` aim changes, each
+// seen on the screen before the next is made; nothing when one is not seen.
+std::optional<std::chrono::milliseconds> timeToFollow(GameRun& run, const PairPlayers& players,
+                                                      int moves) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int move = 0; move < moves; ++move) {
+        const ScreenPoint point{move % 2 == 0 ? 400.0 : 880.0, 200.0 + 40.0 * move};
+        if (!aimAt(run, players, 1, point)) return std::nullopt;
+        const bool seen = run.waitForScreen(
+                                 [&](const screen::RgbImage& shot) {
+                                     const std::optional<ScreenPoint> crosshair =
+                                         crosshairCentre(shot);
+                                     return crosshair && distanceBetween(*crosshair, point) < 6.0;
+                                 },
+                                 5s, 5ms)
+                              .has_value();
+        if (!seen) return std::nullopt;
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
 }
 
 struct Seating {
@@ -162,6 +186,47 @@ TEST_F(PairMatchTest, ABoardThatGoesIsNamedTheOtherPlaysOnAndItComesBackAsTheSam
     ASSERT_TRUE(shootAt(run, players, 2, *target));
     ASSERT_TRUE(run.waitForLines("HIT 2", 1, 5s)) << run.output();
     EXPECT_EQ(run.countLines("HIT 1"), 1u) << run.output();
+}
+
+// A board that stops answering, or answers late, holds up nobody but its
+// own player: the other's crosshair follows as fast as with both boards
+// well (a frame's wait for the slow board made it 2 to 5 frames a second),
+// and the other still hits.
+TEST_F(PairMatchTest, ASilentOrSlowBoardDoesNotSlowTheOtherPlayer) {
+    const struct {
+        const char* what;
+        std::function<void(boardemu::Faults&)> fault;
+    } cases[] = {
+        {"no answer", [](boardemu::Faults& f) { f.answer = boardemu::AnswerMode::None; }},
+        {"answers 200 ms late", [](boardemu::Faults& f) { f.answerDelay = 200ms; }},
+    };
+    constexpr int kMoves = 8;
+    const PairPlayers players;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRun& run = startGame(twoBoards());
+        ASSERT_TRUE(run.started()) << run.problem();
+        ASSERT_TRUE(calibrateBothAndStart(run, players)) << run.output();
+        const std::optional<std::chrono::milliseconds> bothWell =
+            timeToFollow(run, players, kMoves);
+        ASSERT_TRUE(bothWell) << "the crosshair does not follow";
+
+        ASSERT_TRUE(run.bus().updateFaults(run.board(players.boardOf[1]), c.fault));
+        const std::optional<std::chrono::milliseconds> otherSlow =
+            timeToFollow(run, players, kMoves);
+        ASSERT_TRUE(otherSlow) << "the crosshair does not follow";
+        // Relative to the same run's own pace, so that a loaded machine
+        // slows both alike.
+        EXPECT_LT(otherSlow->count(), 2 * bothWell->count() + 300)
+            << "both boards well: " << bothWell->count() << " ms for " << kMoves << " moves";
+
+        const std::optional<ScreenPoint> target = targetCentre(*run.screenshot());
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(shootAt(run, players, 1, *target));
+        EXPECT_TRUE(run.waitForLines("HIT 1", 1, 5s)) << run.output();
+        run.pressEscape();
+        ASSERT_TRUE(run.waitForExit(10s));
+    }
 }
 
 // Before it has fired a board is nobody's yet: away, it is the board that
