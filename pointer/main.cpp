@@ -19,6 +19,7 @@
 #include "pointer_session.h"
 #include "record_inbox.h"
 #include "saved_aims.h"
+#include "signals/ending_signals.h"
 #include "signals/stop_signals.h"
 #include "usb_context.h"
 
@@ -76,14 +77,19 @@ double secondsOf(Clock::time_point time) {
 
 enum class RunEnd { Stopped, Unplugged, OutputGone };
 
-// Feeds the board's records to the session until a stop signal, an unplug
-// or the output's end.
+// Whether `sig` asks for a plain stop (status 0); any other that ends the
+// program by default ends it so, once the buttons are let go.
+bool isStop(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGHUP; }
+
+// Feeds the board's records to the session until a signal (`endedBy` set),
+// an unplug or the output's end.
 RunEnd run(KestovaUsbDevice& board, RecordInbox& inbox, PointerSession& session,
-           const signals::StopSignals& stop) {
+           const signals::StopSignals& stop, int& endedBy) {
     pollfd fds[2] = {{stop.fd(), POLLIN, 0}, {inbox.fd(), POLLIN, 0}};
     for (;;) {
         if (poll(fds, 2, -1) < 0) continue;  // EINTR
-        if ((fds[0].revents & POLLIN) != 0) return RunEnd::Stopped;
+        if ((fds[0].revents & POLLIN) != 0 && (endedBy = stop.takePending()) != 0)
+            return RunEnd::Stopped;
         for (const Arrival& arrival : inbox.take()) {
             if (arrival.result == LIBUSB_ERROR_NO_DEVICE) return RunEnd::Unplugged;
             BoardReading reading;
@@ -94,20 +100,22 @@ RunEnd run(KestovaUsbDevice& board, RecordInbox& inbox, PointerSession& session,
     }
 }
 
-// Waits for the board to come back at `port`; false when a stop came first.
+// Waits for the board to come back at `port`; false when a signal came
+// first (`endedBy` set).
 bool waitForReplug(UsbContext& usb, const std::string& port,
-                   std::unique_ptr<KestovaUsbDevice>& board, const signals::StopSignals& stop) {
+                   std::unique_ptr<KestovaUsbDevice>& board, const signals::StopSignals& stop,
+                   int& endedBy) {
     pollfd fd{stop.fd(), POLLIN, 0};
     for (;;) {
         const int ready = poll(&fd, 1, kReplugLookMs);
-        if (ready > 0 && (fd.revents & POLLIN) != 0) return false;
+        if (ready > 0 && (fd.revents & POLLIN) != 0 && (endedBy = stop.takePending()) != 0)
+            return false;
         if (findBoard(usb, port, board, OpenFailureReport::Silent)) return true;
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program up to its end; `endedBy` is the signal that ended it, if one did.
+int runPointer(int argc, char** argv, int& endedBy) {
     // Tests and journals read the console: every line goes out at once.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const ParsedPointerCommandLine parsed = parsePointerOptions(argc, argv);
@@ -117,10 +125,11 @@ int main(int argc, char** argv) {
     }
     const PointerOptions& options = *parsed.options;
 
+    // Every signal that would end it, so that none leaves a button down.
     // Before any thread starts, so that every thread has them blocked; kept
     // blocked to the end, so that a second signal during the last clean-up
     // does not change the status.
-    const signals::StopSignals stop({SIGINT, SIGTERM},
+    const signals::StopSignals stop(signals::endingSignalsNotIgnored(),
                                     signals::StopSignals::Afterwards::KeepBlocked);
     RecordInbox inbox;
     if (!stop.error().empty() || !inbox.ready()) {
@@ -155,7 +164,7 @@ int main(int argc, char** argv) {
             session.releaseAll();
             return kStatusFailed;
         }
-        const RunEnd end = run(*board, inbox, session, stop);
+        const RunEnd end = run(*board, inbox, session, stop, endedBy);
         board->stopReader();
         board->observeReaderRequests({});
         inbox.take();
@@ -172,8 +181,18 @@ int main(int argc, char** argv) {
         board.reset();
         std::printf("boardpointer: the board at %s went away; waiting for it to come back.\n",
                     port.c_str());
-        if (!waitForReplug(usb, port, board, stop)) return kStatusStopped;
+        if (!waitForReplug(usb, port, board, stop, endedBy)) return kStatusStopped;
         std::printf("boardpointer: the board is back at %s.\n", port.c_str());
         session.resume();
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int endedBy = 0;
+    const int status = runPointer(argc, argv, endedBy);
+    // After every owner has let go: the board, the output's device or display.
+    if (endedBy != 0 && !isStop(endedBy)) signals::endAsSignalled(endedBy);
+    return status;
 }

@@ -37,7 +37,7 @@ ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) 
     app.footer(
         "With shots disabled on the board, fire while aiming at the middle of the screen "
         "recentres the aim.\n"
-        "Exit status: 0 stopped by SIGINT or SIGTERM, 1 no board or no way to move the "
+        "Exit status: 0 stopped by SIGINT, SIGTERM or SIGHUP, 1 no board or no way to move the "
         "pointer, 2 bad use.");
 
     ParsedPointerCommandLine parsed;

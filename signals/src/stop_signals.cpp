@@ -20,6 +20,9 @@ std::atomic<int> wakeFd{-1};
 }  // namespace
 
 StopSignals::StopSignals(std::initializer_list<int> taken, Afterwards afterwards)
+    : StopSignals(std::vector<int>(taken), afterwards) {}
+
+StopSignals::StopSignals(const std::vector<int>& taken, Afterwards afterwards)
     : afterwards_(afterwards) {
     sigemptyset(&taken_);
     for (int sig : taken) sigaddset(&taken_, sig);

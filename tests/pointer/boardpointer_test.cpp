@@ -3,7 +3,8 @@
 // A calibration at the pointer's own places, then readings aimed anywhere
 // put the pointer there; shots click button 1 where it points, button 3
 // aimed off the screen with the pointer left in place, nothing with shots
-// disabled; Ctrl+C and an unplug while fire is held let the button go.
+// disabled; a signal that ends it and an unplug while fire is held let the
+// button go.
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -87,6 +88,7 @@ protected:
         options.argv.insert(options.argv.end(), pointerOptions.begin(), pointerOptions.end());
         options.environment = {"DISPLAY=" + server_.display(),
                                "XDG_STATE_HOME=" + scratch_.file("state")};
+        options.ignoreHangup = ignoreHangup_;
         program_ = std::make_unique<process::ChildProcess>(options);
         ASSERT_TRUE(program_->started()) << program_->error();
     }
@@ -158,6 +160,7 @@ protected:
     support::TemporaryDirectory scratch_{"boardpointer-test"};
     Seat seat_;
     std::unique_ptr<process::ChildProcess> program_;
+    bool ignoreHangup_ = true;  // as under nohup; a hang-up's test takes it
 };
 
 TEST_F(Boardpointer, AfterACalibrationThePointerGoesWhereTheBoardAimsCornersIncluded) {
@@ -289,6 +292,7 @@ struct HeldCase {
     const char* command;  // to boardsim's FIFO, or nullptr
     int signal;           // to boardpointer (through boardsim), or 0
     const char* line;     // what boardpointer says
+    int status = 0;       // after the signal: a stop's 0, or killed by it
 };
 
 void PrintTo(const HeldCase& c, std::ostream* out) { *out << c.name; }
@@ -297,6 +301,7 @@ class BoardpointerHeldFire : public Boardpointer, public testing::WithParamInter
 
 TEST_P(BoardpointerHeldFire, LetsTheButtonGo) {
     const HeldCase& c = GetParam();
+    ignoreHangup_ = c.signal != SIGHUP;
     start();
     calibrate();
     send("shot on");
@@ -314,7 +319,7 @@ TEST_P(BoardpointerHeldFire, LetsTheButtonGo) {
     if (c.signal) {
         const auto status = program_->waitForExit(10s);
         ASSERT_TRUE(status);
-        EXPECT_EQ(status->shellStatus(), 0);
+        EXPECT_EQ(status->shellStatus(), c.status) << program_->standardOutput();
         return;
     }
     // That one line alone.
@@ -338,6 +343,12 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, BoardpointerHeldFire,
     testing::Values(HeldCase{"CtrlC", nullptr, SIGINT, ""},
                     HeldCase{"Sigterm", nullptr, SIGTERM, ""},
+                    HeldCase{"Hangup", nullptr, SIGHUP, ""},
+                    // Any other signal that ends it ends it, once the button is up.
+                    HeldCase{"Quit", nullptr, SIGQUIT, "", 128 + SIGQUIT},
+                    HeldCase{"BrokenPipe", nullptr, SIGPIPE, "", 128 + SIGPIPE},
+                    HeldCase{"User1", nullptr, SIGUSR1, "", 128 + SIGUSR1},
+                    HeldCase{"Alarm", nullptr, SIGALRM, "", 128 + SIGALRM},
                     HeldCase{"Unplug", "unplug", 0,
                              "boardpointer: the board at 1-1 went away; waiting for it to come "
                              "back."}),

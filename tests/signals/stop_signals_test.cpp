@@ -2,10 +2,14 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <thread>
 
+#include "signals/ending_signals.h"
 #include "signals/stop_flag.h"
 #include "signals/stop_signals.h"
 
@@ -77,6 +81,46 @@ TEST(StopSignals, ThreadsStartedAfterItInheritTheBlock) {
     bool blockedThere = false;
     std::thread([&] { blockedThere = blockedHere(SIGUSR1); }).join();
     EXPECT_TRUE(blockedThere);
+}
+
+bool listed(const std::vector<int>& signals, int sig) {
+    return std::find(signals.begin(), signals.end(), sig) != signals.end();
+}
+
+// Those from outside that would end the process, less the ignored ones; a
+// fault's signal is no stop.
+TEST(EndingSignals, AreThoseThatEndAProcessFromOutsideLessTheIgnored) {
+    const std::vector<int> ending = signals::endingSignalsNotIgnored();
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGALRM, SIGRTMIN})
+        EXPECT_TRUE(listed(ending, sig)) << sig;
+    for (int sig : {SIGSEGV, SIGABRT, SIGCHLD, SIGKILL, SIGSTOP, SIGTSTP, SIGCONT})
+        EXPECT_FALSE(listed(ending, sig)) << sig;
+
+    struct sigaction ignore {};
+    struct sigaction before {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignore, &before);
+    EXPECT_FALSE(listed(signals::endingSignalsNotIgnored(), SIGHUP));
+    sigaction(SIGHUP, &before, nullptr);
+}
+
+// Taken (blocked) and then passed on, the signal ends the process as its
+// default would, a handler set meanwhile notwithstanding.
+TEST(EndingSignals, EndAsSignalledEndsByTheSignal) {
+    for (int sig : {SIGUSR1, SIGPIPE, SIGTERM}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            StopSignals taken({sig}, StopSignals::Afterwards::KeepBlocked);
+            signal(sig, [](int) {});
+            raise(sig);
+            signals::endAsSignalled(taken.takePending());
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << sig << ", status " << status;
+        EXPECT_EQ(WTERMSIG(status), sig);
+    }
 }
 
 TEST(StopFlag, ASignalRaisesTheFlagAndEndsNothing) {

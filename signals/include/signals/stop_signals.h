@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "fd_owner.h"
 
@@ -24,6 +25,8 @@ public:
     };
 
     explicit StopSignals(std::initializer_list<int> taken,
+                         Afterwards afterwards = Afterwards::RestoreMask);
+    explicit StopSignals(const std::vector<int>& taken,
                          Afterwards afterwards = Afterwards::RestoreMask);
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
