@@ -16,9 +16,6 @@ constexpr double kNearestEdgeAngle = 1.0;
 // No point of the screen lies a right angle or more from where it is seen
 // square-on, and that lies at most kLargestFootAngle from the middle.
 constexpr double kFarthestEdgeAngle = 90.0 + kLargestFootAngle;
-// A shot this far beside its target across its axis would have missed it.
-constexpr double kOffTargetPixels = 64.0;
-
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
@@ -129,8 +126,8 @@ std::optional<AimFit> fitAim(std::span<const CalibrationShot> shots) {
     return AimFit{*x, *y};
 }
 
-Misfire judgeCalibrationShot(std::span<const CalibrationShot> accepted,
-                             const CalibrationShot& shot) {
+Misfire judgeCalibrationShot(std::span<const CalibrationShot> accepted, const CalibrationShot& shot,
+                             ScreenExtent screen) {
     const CalibrationShot& centre = accepted.front();
     const auto onHorizontal = [&centre](const CalibrationShot& s) {
         return std::abs(s.targetX - centre.targetX) >= std::abs(s.targetY - centre.targetY);
@@ -170,7 +167,10 @@ Misfire judgeCalibrationShot(std::span<const CalibrationShot> accepted,
         if (const std::optional<TangentAxis> fitted = fitAxis(otherAxis))
             beside = std::abs(fitted->pixelAt(across.delta) - middle);
     }
-    if (beside > kOffTargetPixels) return Misfire::OffTarget;
+    // Across a horizontal shot's axis lies the screen's height, and so on.
+    const double limit = horizontal ? kOffTargetShareOfHeight * screen.height
+                                    : kOffTargetShareOfWidth * screen.width;
+    if (beside > limit) return Misfire::OffTarget;
 
     // With the centre and the opposite target, this one fixes the axis: no
     // seat in front of the screen gives these three, whatever its distance

@@ -85,10 +85,18 @@ enum class Misfire {
     Disagrees,  // with the centre and the opposite target, no seat; or out of all reach
 };
 
+// How far beside its target, across the axis it measures, a shot may go
+// before it is taken for a miss: 64 pixels of the game's 1280 x 720 window,
+// as that same share of any screen's width (across x) and height (across y),
+// so that a pointer device's 65,536 units an axis ask no steadier hand.
+inline constexpr double kOffTargetShareOfWidth = 64.0 / 1280.0;
+inline constexpr double kOffTargetShareOfHeight = 64.0 / 720.0;
+
 // Judges a shot at an edge target against those taken so far (accepted[0]
-// is the centre shot; all must share one axis with the window's middle).
-Misfire judgeCalibrationShot(std::span<const CalibrationShot> accepted,
-                             const CalibrationShot& shot);
+// is the centre shot; all must share one axis with the window's middle), on
+// a screen of `screen` in the shots' units.
+Misfire judgeCalibrationShot(std::span<const CalibrationShot> accepted, const CalibrationShot& shot,
+                             ScreenExtent screen);
 
 // The fitted aim with this calibration's centre reading: yaw and pitch to
 // window pixels, truncated as AimModel does, and back.

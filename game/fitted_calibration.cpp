@@ -8,6 +8,7 @@ namespace {
 // shot that missed (a click meant to focus the window) makes every edge
 // shot look wrong, while a player who misses now and then gets three tries.
 constexpr int kRefusalsBeforeCentre = 4;
+constexpr ScreenExtent kWindowExtent{kWindowWidth, kWindowHeight};
 
 CalibrationShot shotAt(int step, const BoardReading& pressed) {
     const float half = kTargetSize / 2.0f;
@@ -28,7 +29,7 @@ FittedShot takeFittedShot(FittedAimState& fitted, int step, const BoardReading& 
         return FittedShot::CentreTaken;
     }
     fitted.fitFailed = false;
-    fitted.misfire = judgeCalibrationShot(fitted.shots, shot);
+    fitted.misfire = judgeCalibrationShot(fitted.shots, shot, kWindowExtent);
     if (fitted.misfire != Misfire::None) {
         if (++fitted.refusalsInARow < kRefusalsBeforeCentre) return FittedShot::Again;
         // The edge shots are judged against the centre: take it, and them, anew.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "output_aim.h"
+
 namespace {
 
 // Fractions of the extent: the middle, then near the top, bottom, left and
@@ -54,7 +56,7 @@ PointerCalibration::Event PointerCalibration::next(const BoardReading& reading) 
         point_ = 1;
         return Event::Taken;
     }
-    misfire_ = judgeCalibrationShot(shots_, shot);
+    misfire_ = judgeCalibrationShot(shots_, shot, screenOf(extent_));
     if (misfire_ != Misfire::None) return Event::Refused;
     shots_.push_back(shot);
     if (point_ + 1 < kPoints) {

@@ -17,6 +17,7 @@ namespace {
 
 constexpr double kWidth = 1280.0;
 constexpr double kHeight = 720.0;
+constexpr ScreenExtent kScreen{kWidth, kHeight};
 
 // The middles of the calibration targets: centre, top, bottom, left, right.
 const CalibrationShot kTargets[] = {
@@ -139,7 +140,8 @@ void expectTheSeatExactly(const Seat& seat) {
 void expectNoMisfire(const std::vector<CalibrationShot>& shots) {
     for (std::size_t taken = 1; taken < shots.size(); ++taken) {
         const std::span<const CalibrationShot> accepted(shots.data(), taken);
-        EXPECT_EQ(judgeCalibrationShot(accepted, shots[taken]), Misfire::None) << "shot " << taken;
+        EXPECT_EQ(judgeCalibrationShot(accepted, shots[taken], kScreen), Misfire::None)
+            << "shot " << taken;
     }
 }
 
@@ -284,7 +286,7 @@ TEST(AimFit, MisfiresAreNamed) {
     };
     for (const auto& c : cases) {
         const std::span<const CalibrationShot> accepted(shots.data(), c.taken);
-        EXPECT_EQ(judgeCalibrationShot(accepted, c.shot), c.expected) << c.what;
+        EXPECT_EQ(judgeCalibrationShot(accepted, c.shot, kScreen), c.expected) << c.what;
     }
 }
 

@@ -1,16 +1,17 @@
 // boardpointer --backend uinput end to end: the real program on the emulated
 // board through the real libusb, making its device through the real libevdev
 // on the emulated /dev/uinput. The device is an absolute mouse named for its
-// board's port; after a calibration at the pointer's own places the axes go
-// where the board aims; shots are BTN_LEFT on the screen and BTN_RIGHT off
-// it; only changes are sent, each record's closed by one SYN_REPORT; a stop
-// and an unplug let the held button go.
+// board's port; after a calibration at the pointer's own places, exact or
+// with a steady hand's error, the axes go where the board aims; shots are BTN_LEFT on the screen
+// and BTN_RIGHT off it; only changes are sent, each record's closed by one SYN_REPORT; a stop and
+// an unplug let the held button go.
 #include <linux/input.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -85,6 +86,14 @@ int keyEvents(const UinputDevice& device, unsigned code, int value) {
         count += event.type == EV_KEY && event.code == code && event.value == value;
     return count;
 }
+
+// A hand's error at each of the five calibration points, in degrees of yaw
+// and pitch.
+struct HandError {
+    double yaw = 0.0;
+    double pitch = 0.0;
+};
+using Hand = std::array<HandError, 5>;
 
 class BoardpointerUinput : public testing::Test {
 protected:
@@ -162,21 +171,24 @@ protected:
         std::this_thread::sleep_for(100ms);
     }
 
-    // Aims at the pointer wherever the calibration puts it, five times.
-    void calibrate() {
+    // Aims at the pointer wherever the calibration puts it, five times, off
+    // it by `hand`.
+    void calibrate(const Hand& hand = {}) {
         ASSERT_TRUE(program().waitForOutput("boardpointer: calibrating", 10s))
             << program().standardOutput() << program().standardError();
         const char* points[] = {"(the middle)", "(near the top edge)", "(near the bottom edge)",
                                 "(near the left edge)", "(near the right edge)"};
         Position last;
-        for (const char* point : points) {
+        for (std::size_t i = 0; i < hand.size(); ++i) {
+            const char* point = points[i];
             ASSERT_TRUE(program().waitForOutput(point, 10s)) << program().standardOutput();
             ASSERT_TRUE(waitFor([&](const UinputDevice& d) {
                 const Position at = positionOf(d);
                 return at.x >= 0 && at.y >= 0 && (at.x != last.x || at.y != last.y);
             })) << point;
             last = positionOf(device());
-            aimAt(last.x, last.y);
+            aim(seat_.yawAt(last.x + 0.5) + hand[i].yaw,
+                seat_.pitchAt(last.y + 0.5) + hand[i].pitch);
             std::this_thread::sleep_for(50ms);
             pressFire();
         }
@@ -309,6 +321,29 @@ TEST_F(BoardpointerUinput, PointsAndShootsSendingOnlyChangesOneReportPerRecord) 
         ++sinceReport;
     }
     EXPECT_EQ(sinceReport, 0) << "the last record's changes have no report";
+}
+
+// A steady hand is a tenth to a third of a degree off each point, across the
+// axis a point measures as much as along it: taken at the first try, as on a
+// screen of pixels, and the pointer then goes where the board aims.
+TEST_F(BoardpointerUinput, ASteadyHandCalibratesItAtTheFirstTry) {
+    start();
+    calibrate({{{0.05, -0.1}, {0.3, -0.1}, {-0.25, 0.15}, {0.1, 0.3}, {-0.15, -0.3}}});
+    EXPECT_EQ(program().standardOutput().find("refused"), std::string::npos)
+        << program().standardOutput();
+    // The hand's error, a third of a degree, is under 1 % of the ±20° across.
+    constexpr int kHandTolerance = kExtent / 50;
+    for (const auto& [x, y] :
+         {std::pair{kExtent / 5, kExtent / 4}, std::pair{kExtent * 4 / 5, 1000},
+          std::pair{kExtent / 2, kExtent - 1000}}) {
+        aimAt(x, y);
+        EXPECT_TRUE(waitFor([&](const UinputDevice& d) {
+            const Position at = positionOf(d);
+            return std::abs(at.x - x) <= kHandTolerance && std::abs(at.y - y) <= kHandTolerance;
+        })) << "aimed at "
+            << x << ", " << y << "; at " << positionOf(device()).x << ", "
+            << positionOf(device()).y;
+    }
 }
 
 TEST_F(BoardpointerUinput, AStopReleasesTheHeldButtonAndRemovesTheDevice) {

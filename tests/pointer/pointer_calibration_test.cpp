@@ -2,10 +2,13 @@
 // near the four edges of any extent; each waits for fire to be released; a
 // misfire is refused and the same point asked again; five shots of a seat
 // give back that seat's aim with the middle reading as its centre; and the
-// fit saved in fractions of the extent comes back on another extent.
+// fit saved in fractions of the extent comes back on another extent. A
+// steady hand's shots are taken and a clear miss refused alike on a screen
+// and on a pointer device's 65,536 units.
 #include "pointer_calibration.h"
 
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -75,9 +78,45 @@ TEST_P(PointerCalibrationTest, FiveShotsGiveTheSeatsAimOnAnyExtent) {
     }
 }
 
+// A steady hand: a tenth to a third of a degree off each point, across the
+// axis the point measures as much as along it, in the board's hundredths.
+TEST_P(PointerCalibrationTest, ASteadyHandIsTakenAndAClearMissRefusedOnAnyExtent) {
+    const Seat seat{GetParam()};
+    PointerCalibration calibration(seat.extent);
+    const struct {
+        double yaw;
+        double pitch;
+    } hand[PointerCalibration::kPoints] = {
+        {0.05, -0.1}, {0.3, -0.1}, {-0.25, 0.15}, {0.1, 0.3}, {-0.15, -0.3}};
+    const auto shoot = [&](double yawOff, double pitchOff) {
+        BoardReading reading = seat.at(calibration.target(), false);
+        calibration.next(reading);
+        reading.yaw = std::round((reading.yaw + yawOff) * 100.0) / 100.0;
+        reading.pitch = std::round((reading.pitch + pitchOff) * 100.0) / 100.0;
+        reading.firePressed = true;
+        return calibration.next(reading);
+    };
+    for (int point = 0; point < PointerCalibration::kPoints; ++point) {
+        // At the top point, first a shot 4 degrees to the side: a tenth of
+        // the screen's width beside the pointer, a miss on any extent.
+        if (point == 1) {
+            EXPECT_EQ(shoot(4.0, 0.0), PointerCalibration::Event::Refused);
+            EXPECT_EQ(calibration.misfire(), Misfire::OffTarget);
+        }
+        const auto event = shoot(hand[point].yaw, hand[point].pitch);
+        ASSERT_EQ(event, point + 1 < PointerCalibration::kPoints ? PointerCalibration::Event::Taken
+                                                                 : PointerCalibration::Event::Done)
+            << "point " << point << ": " << misfireReason(calibration.misfire());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Extents, PointerCalibrationTest,
                          testing::Values(PointerExtent{1280, 720}, PointerExtent{1920, 1080},
-                                         PointerExtent{65536, 65536}));
+                                         PointerExtent{65536, 65536}),
+                         [](const testing::TestParamInfo<PointerExtent>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 TEST(PointerCalibration, EachPointWaitsForFireToBeReleased) {
     const Seat seat{{1280, 720}};
