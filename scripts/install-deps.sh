@@ -14,6 +14,7 @@ packages=(
   libpulse-dev  # the game's sounds
   fonts-wine
   libumockdev-dev libumockdev0 umockdev
+  udev libinput-tools  # the tests: udev and libinput read boardpointer's emulated device
   libgtest-dev libbenchmark-dev
   xvfb x11-apps xdotool imagemagick libx11-dev libxi-dev liballegro-dialog5-dev libxtst-dev libpng-dev
   clang libclang-rt-14-dev clang-tidy clang-format

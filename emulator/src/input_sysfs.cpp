@@ -2,6 +2,7 @@
 
 #include <linux/input.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -58,7 +59,76 @@ std::string capabilityBitmap(const std::set<unsigned>& bits) {
     return text;
 }
 
-bool addInputDevice(const std::string& rootDir, const UinputDevice& device) {
+std::string inputModalias(const UinputDevice& device) {
+    char head[64];
+    std::snprintf(head, sizeof head, "input:b%04Xv%04Xp%04Xe%04X-", device.bustype & 0xffffu,
+                  device.vendor & 0xffffu, device.product & 0xffffu, device.version & 0xffffu);
+    std::string alias = head;
+    std::set<unsigned> types = device.eventTypes;
+    types.insert(EV_SYN);
+    // input_print_modalias: each set in order, keys from KEY_MIN_INTERESTING.
+    const std::pair<char, int> sets[] = {{'e', -1},     {'k', EV_KEY}, {'r', EV_REL},
+                                         {'a', EV_ABS}, {'m', EV_MSC}, {'l', EV_LED},
+                                         {'s', EV_SND}, {'f', EV_FF},  {'w', EV_SW}};
+    for (const auto& [letter, type] : sets) {
+        alias += letter;
+        const std::set<unsigned> bits =
+            type < 0 ? types : codesOf(device, static_cast<unsigned>(type));
+        char code[16];
+        for (unsigned bit : bits) {
+            if (type == EV_KEY && bit < KEY_MIN_INTERESTING) continue;
+            std::snprintf(code, sizeof code, "%X,", bit);
+            alias += code;
+        }
+    }
+    return alias;
+}
+
+namespace {
+
+int eventMinor(const UinputDevice& device) {
+    return kEvdevFirstMinor + std::stoi(eventName(device).substr(5));
+}
+
+std::string numbersOf(const UinputDevice& device) {
+    return std::to_string(kEvdevMajor) + ":" + std::to_string(eventMinor(device));
+}
+
+// Where the preloads look up a node's numbers: the path with '/' as '_'.
+std::string flattened(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '_';
+    return path;
+}
+
+struct Link {
+    std::string path;
+    std::string target;
+};
+
+// The links the kernel (and umockdev, for its preload) keeps for the device.
+std::vector<Link> linksOf(const std::string& rootDir, const UinputDevice& device,
+                          const std::string& ptyPath) {
+    const std::string input = "devices/virtual/input/" + device.sysname;
+    const std::string event = eventName(device);
+    const std::string sys = rootDir + "/sys/";
+    return {
+        {sys + input + "/subsystem", "../../../../class/input"},
+        {sys + input + "/" + event + "/subsystem", "../../../../../class/input"},
+        {sys + input + "/" + event + "/device", "../../" + device.sysname},
+        {sys + "class/input/" + device.sysname, "../../" + input},
+        {sys + "class/input/" + event, "../../" + input + "/" + event},
+        {sys + "dev/char/" + numbersOf(device), "../../" + input + "/" + event},
+        {rootDir + device.devnode, ptyPath},
+        {rootDir + "/dev/.node/" + flattened(device.devnode.substr(5)), numbersOf(device)},
+        {rootDir + "/dev/.ptymap/" + flattened(ptyPath), numbersOf(device)},
+    };
+}
+
+}  // namespace
+
+bool addInputDevice(const std::string& rootDir, const UinputDevice& device,
+                    const std::string& ptyPath) {
     namespace fs = std::filesystem;
     const std::string dir = inputDir(rootDir, device);
     const std::string event = dir + "/" + eventName(device);
@@ -76,6 +146,7 @@ bool addInputDevice(const std::string& rootDir, const UinputDevice& device) {
     bool ok = writeFile(dir + "/name", device.name + "\n") &&
               writeFile(dir + "/phys", device.phys + "\n") && writeFile(dir + "/uniq", "\n") &&
               writeFile(dir + "/properties", capabilityBitmap(device.properties) + "\n") &&
+              writeFile(dir + "/modalias", inputModalias(device) + "\n") &&
               writeFile(dir + "/id/bustype", hex4(device.bustype) + "\n") &&
               writeFile(dir + "/id/vendor", hex4(device.vendor) + "\n") &&
               writeFile(dir + "/id/product", hex4(device.product) + "\n") &&
@@ -97,19 +168,27 @@ bool addInputDevice(const std::string& rootDir, const UinputDevice& device) {
             uevent += upper + "=" + bitmap + "\n";
         }
     }
+    uevent += "MODALIAS=" + inputModalias(device) + "\n";
     ok = ok && writeFile(dir + "/uevent", uevent);
 
-    const int minor = kEvdevFirstMinor + std::stoi(eventName(device).substr(5));
-    const std::string numbers = std::to_string(kEvdevMajor) + ":" + std::to_string(minor);
-    ok = ok && writeFile(event + "/dev", numbers + "\n") &&
+    const int minor = eventMinor(device);
+    ok = ok && writeFile(event + "/dev", numbersOf(device) + "\n") &&
          writeFile(event + "/uevent", "MAJOR=" + std::to_string(kEvdevMajor) +
                                           "\nMINOR=" + std::to_string(minor) + "\nDEVNAME=input/" +
                                           eventName(device) + "\n");
+    for (const Link& link : linksOf(rootDir, device, ptyPath)) {
+        fs::create_directories(fs::path(link.path).parent_path(), failure);
+        fs::remove(link.path, failure);
+        ok = ok && symlink(link.target.c_str(), link.path.c_str()) == 0;
+    }
     return ok;
 }
 
-void removeInputDevice(const std::string& rootDir, const UinputDevice& device) {
+void removeInputDevice(const std::string& rootDir, const UinputDevice& device,
+                       const std::string& ptyPath) {
     std::error_code ignored;
+    for (const Link& link : linksOf(rootDir, device, ptyPath))
+        std::filesystem::remove(link.path, ignored);
     std::filesystem::remove_all(inputDir(rootDir, device), ignored);
 }
 

@@ -10,7 +10,7 @@
 
 namespace boardemu {
 
-std::unique_ptr<PtyNode> PtyNode::open(std::string& error) {
+std::unique_ptr<PtyNode> PtyNode::open(std::string& error, bool raw) {
     int master = -1;
     int slave = -1;
     char name[128] = {};
@@ -25,6 +25,13 @@ std::unique_ptr<PtyNode> PtyNode::open(std::string& error) {
     // unplug, and libusb would never see the board go.
     fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(slave, F_SETFD, FD_CLOEXEC);
+    // Raw: one byte from the master makes the slave readable (no line
+    // discipline waiting for a newline, no echo back).
+    termios modes{};
+    if (raw && tcgetattr(slave, &modes) == 0) {
+        cfmakeraw(&modes);
+        tcsetattr(slave, TCSANOW, &modes);
+    }
     std::unique_ptr<PtyNode> node(new PtyNode(master, slave, name));
     node->setReapable(false);
     return node;
@@ -37,6 +44,16 @@ PtyNode::~PtyNode() { hangUp(); }
 
 void PtyNode::setReapable(bool reapable) {
     if (slave_) tcflow(slave_.get(), reapable ? TCOON : TCOOFF);
+}
+
+void PtyNode::setReadable(bool readable) {
+    if (!master_ || !slave_) return;
+    if (readable) {
+        const char byte = 0;
+        if (::write(master_.get(), &byte, 1) != 1) return;  // a full queue is readable already
+    } else {
+        tcflush(slave_.get(), TCIFLUSH);
+    }
 }
 
 void PtyNode::hangUp() {

@@ -15,8 +15,9 @@ namespace boardemu {
 // Owns both ends. Not thread-safe: the owner serialises the calls.
 class PtyNode {
 public:
-    // Answers nullptr and sets `error` when no pty can be had.
-    static std::unique_ptr<PtyNode> open(std::string& error);
+    // Answers nullptr and sets `error` when no pty can be had. `raw`: for
+    // setReadable (one byte makes the slave readable, nothing is echoed).
+    static std::unique_ptr<PtyNode> open(std::string& error, bool raw = false);
     ~PtyNode();
 
     PtyNode(const PtyNode&) = delete;
@@ -25,6 +26,9 @@ public:
     const std::string& slavePath() const { return slavePath_; }
     // True: the node polls writable (a URB is ready); false: it does not.
     void setReapable(bool reapable);
+    // True: the node polls readable (an event node's reader has events
+    // queued); false: it does not. The reads themselves are the emulation's.
+    void setReadable(bool readable);
     // Closes both ends; later calls do nothing.
     void hangUp();
 

@@ -94,15 +94,100 @@ std::shared_ptr<UinputNode::Impl> UinputNode::Impl::create(std::string rootDir) 
     impl->signalIds.push_back(g_signal_connect_data(impl->handler.get(), "client-connected",
                                                     G_CALLBACK(onConnected), hold(), drop,
                                                     GConnectFlags(0)));
+    impl->eventHandler.reset(umockdev_ioctl_base_new());
+    const std::pair<const char*, GCallback> eventSignals[] = {
+        {"handle-ioctl", G_CALLBACK(onEventIoctl)},
+        {"handle-read", G_CALLBACK(onEventRead)},
+        {"handle-write", G_CALLBACK(onEventWrite)},
+        {"client-connected", G_CALLBACK(onEventConnected)},
+    };
+    for (const auto& [name, callback] : eventSignals)
+        impl->eventSignalIds.push_back(g_signal_connect_data(
+            impl->eventHandler.get(), name, callback, hold(), drop, GConnectFlags(0)));
     return impl;
 }
 
 void UinputNode::Impl::release() {
     for (gulong id : signalIds) g_signal_handler_disconnect(handler.get(), id);
     signalIds.clear();
+    for (gulong id : eventSignalIds) g_signal_handler_disconnect(eventHandler.get(), id);
+    eventSignalIds.clear();
     std::lock_guard lock(mutex);
     for (UinputDevice& device : devices)
-        if (device.created && !device.removed) removeInputDevice(rootDir, device);
+        if (device.created && !device.removed) takeOut(device);
+    eventReaders.clear();
+}
+
+int UinputNode::Impl::freeEventNumber() const {
+    // The kernel hands out the lowest free minor.
+    for (int number = 0; number < kEventNodes; ++number)
+        if (!eventNodes.count(number)) return number;
+    return -1;
+}
+
+void UinputNode::Impl::takeOut(const UinputDevice& device) {
+    const int number = std::stoi(device.devnode.substr(std::strlen("/dev/input/event")));
+    const auto found = eventNodes.find(number);
+    if (found == eventNodes.end()) return;
+    removeInputDevice(rootDir, device, found->second->ptyPath());
+    found->second->remove();
+    eventNodes.erase(found);
+}
+
+void UinputNode::Impl::onEventConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client,
+                                        gpointer data) {
+    std::shared_ptr<Impl> self = lockImpl(data);
+    if (!self) return;
+    std::lock_guard lock(self->mutex);
+    for (auto reader = self->eventReaders.begin(); reader != self->eventReaders.end();) {
+        if (umockdev_ioctl_client_get_connected(reader->first)) ++reader;
+        else reader = self->eventReaders.erase(reader);
+    }
+    const std::string node = umockdev_ioctl_client_get_devnode(client);
+    std::shared_ptr<EventNode> opened;
+    for (const auto& [number, eventNode] : self->eventNodes)
+        if (eventNodePath(number) == node) opened = eventNode;
+    if (opened) opened->open(client);
+    self->eventReaders[client] = {refGObject(client), opened};
+}
+
+gboolean UinputNode::Impl::answerEvent(
+    gpointer data, UMockdevIoctlClient* client,
+    const std::function<long(EventNode*, UMockdevIoctlClient*, int&)>& answer) {
+    std::shared_ptr<Impl> self = lockImpl(data);
+    if (!self) return FALSE;
+    int error = ENODEV;
+    long result = -1;
+    {
+        std::lock_guard lock(self->mutex);
+        const auto found = self->eventReaders.find(client);
+        if (found != self->eventReaders.end() && found->second.second)
+            result = answer(found->second.second.get(), client, error);
+    }
+    umockdev_ioctl_client_complete(client, result, result < 0 ? error : 0);
+    return TRUE;
+}
+
+gboolean UinputNode::Impl::onEventIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client,
+                                        gpointer data) {
+    return answerEvent(data, client, [](EventNode* node, UMockdevIoctlClient* c, int& error) {
+        return node->ioctl(c, umockdev_ioctl_client_get_request(c),
+                           umockdev_ioctl_client_get_arg(c), error);
+    });
+}
+
+gboolean UinputNode::Impl::onEventRead(UMockdevIoctlBase*, UMockdevIoctlClient* client,
+                                       gpointer data) {
+    return answerEvent(data, client, [](EventNode* node, UMockdevIoctlClient* c, int& error) {
+        return node->read(c, umockdev_ioctl_client_get_arg(c), error);
+    });
+}
+
+gboolean UinputNode::Impl::onEventWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client,
+                                        gpointer data) {
+    return answerEvent(data, client, [](EventNode* node, UMockdevIoctlClient* c, int& error) {
+        return node->write(c, umockdev_ioctl_client_get_arg(c), error);
+    });
 }
 
 std::shared_ptr<UinputNode::Impl> UinputNode::Impl::lockImpl(gpointer data) {
@@ -177,7 +262,7 @@ void UinputNode::Impl::removeDevice(Connection& connection) {
     UinputDevice* device = deviceOf(connection);
     if (device && device->created && !device->removed) {
         device->removed = true;
-        removeInputDevice(rootDir, *device);
+        takeOut(*device);
         tell(UinputNotice::Kind::Removed, connection, nullptr);
     }
     connection.device = -1;
@@ -278,9 +363,19 @@ long UinputNode::Impl::answer(Connection& connection, unsigned long request, UMo
             if (device->eventTypes.count(EV_ABS))
                 for (unsigned code : device->codes[EV_ABS])
                     if (!device->axes.count(code)) return fail(EINVAL);
+            const int number = freeEventNumber();
+            if (number < 0) return fail(ENFILE);
+            std::string why;
+            std::unique_ptr<PtyNode> pty = PtyNode::open(why, true);
+            if (!pty) return fail(ENOMEM);
             device->sysname = "input" + std::to_string(nextInput++);
-            device->devnode = "/dev/input/event" + std::to_string(nextEvent++);
-            if (!addInputDevice(rootDir, *device)) return fail(ENOMEM);
+            device->devnode = eventNodePath(number);
+            auto eventNode = std::make_shared<EventNode>(*device, std::move(pty));
+            if (!addInputDevice(rootDir, *device, eventNode->ptyPath())) {
+                removeInputDevice(rootDir, *device, eventNode->ptyPath());
+                return fail(ENOMEM);
+            }
+            eventNodes[number] = std::move(eventNode);
             device->created = true;
             connection.state = State::Created;
             tell(UinputNotice::Kind::Created, connection, nullptr);
@@ -305,6 +400,12 @@ long UinputNode::Impl::answer(Connection& connection, unsigned long request, UMo
         return static_cast<long>(length);
     }
     return fail(EINVAL);
+}
+
+void UinputNode::Impl::deliver(const UinputDevice& device, const input_event& event) {
+    const int number = std::stoi(device.devnode.substr(std::strlen("/dev/input/event")));
+    const auto found = eventNodes.find(number);
+    if (found != eventNodes.end()) found->second->take(event);
 }
 
 gboolean UinputNode::Impl::onWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data) {
@@ -334,6 +435,7 @@ gboolean UinputNode::Impl::onWrite(UMockdevIoctlBase*, UMockdevIoctlClient* clie
                 std::memcpy(&event, buffer->data + i * sizeof event, sizeof event);
                 device->events.push_back(UinputEvent{now, event.type, event.code, event.value});
                 self->tell(UinputNotice::Kind::Event, found->second, &device->events.back());
+                self->deliver(*device, event);
             }
             result = static_cast<long>(count * sizeof(input_event));
         }

@@ -386,14 +386,27 @@ UinputNode* UsbTestbed::addUinput(NodeKind node) {
         return nullptr;
     }
     std::shared_ptr<UinputNode::Impl> state = UinputNode::Impl::create(impl_->rootDir);
-    GErrorOwner failure;
-    // Before the node exists, so that it answers from its first opening.
-    if (!umockdev_testbed_attach_ioctl(impl_->testbed.get(), kNode, state->handler.get(),
-                                       failure.out())) {
-        impl_->fail(std::string("cannot attach to ") + kNode + ": " +
-                    (failure ? failure->message : "unknown error"));
+    std::vector<std::string> attached;
+    auto giveUp = [&](const std::string& reason) {
+        impl_->fail(reason);
+        for (const std::string& path : attached)
+            umockdev_testbed_detach_ioctl(impl_->testbed.get(), path.c_str(), nullptr);
         state->release();
         return nullptr;
+    };
+    GErrorOwner failure;
+    // Before the node exists, so that it answers from its first opening;
+    // the event nodes of the devices to come with it (see
+    // UinputNode::Impl::kEventNodes).
+    std::vector<std::pair<std::string, UMockdevIoctlBase*>> handlers{{kNode, state->handler.get()}};
+    for (int number = 0; number < UinputNode::Impl::kEventNodes; ++number)
+        handlers.emplace_back(UinputNode::Impl::eventNodePath(number), state->eventHandler.get());
+    for (const auto& [path, handler] : handlers) {
+        if (!umockdev_testbed_attach_ioctl(impl_->testbed.get(), path.c_str(), handler,
+                                           failure.out()))
+            return giveUp("cannot attach to " + path + ": " +
+                          (failure ? failure->message : "unknown error"));
+        attached.push_back(path);
     }
     // The misc device as the kernel lists it; umockdev makes its node a pty
     // (whose reads block as uinput's do while no force-feedback request waits).
@@ -405,19 +418,12 @@ UinputNode* UsbTestbed::addUinput(NodeKind node) {
         "E: MAJOR=10\n"
         "E: MINOR=223\n"
         "A: dev=10:223\\n\n";
-    if (!umockdev_testbed_add_from_string(impl_->testbed.get(), kDescription, failure.out())) {
-        impl_->fail(std::string("cannot describe ") + kNode + ": " +
-                    (failure ? failure->message : "unknown error"));
-        umockdev_testbed_detach_ioctl(impl_->testbed.get(), kNode, nullptr);
-        state->release();
-        return nullptr;
-    }
+    if (!umockdev_testbed_add_from_string(impl_->testbed.get(), kDescription, failure.out()))
+        return giveUp(std::string("cannot describe ") + kNode + ": " +
+                      (failure ? failure->message : "unknown error"));
     if (node == NodeKind::AccessDenied &&
-        !impl_->writeNode(impl_->rootDir + kNode, NodeKind::AccessDenied, "")) {
-        umockdev_testbed_detach_ioctl(impl_->testbed.get(), kNode, nullptr);
-        state->release();
-        return nullptr;
-    }
+        !impl_->writeNode(impl_->rootDir + kNode, NodeKind::AccessDenied, ""))
+        return giveUp(impl_->error);
     impl_->uinput.reset(new UinputNode(std::move(state)));
     return impl_->uinput.get();
 }

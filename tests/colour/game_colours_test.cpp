@@ -36,7 +36,7 @@ constexpr std::array<Mark, 3> kTargetParts{{
 // the gold only under deuteranopia, a text that never lies on a target.
 struct Verdict {
     Mark mark;
-    std::array<bool, kTargetParts.size()> apart;  // per part of kTargetParts
+    std::array<bool, kTargetParts.size()> apart;     // per part of kTargetParts
     ColourVision exception = ColourVision::Typical;  // where `apart` is false
 };
 

@@ -6,6 +6,7 @@
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 #include <linux/uinput.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +253,197 @@ TEST_F(UinputNodeTest, ReadsAPhysThatCrossesAPage) {
     munmap(pages, static_cast<std::size_t>(2 * page));
     ASSERT_EQ(node_->devices().size(), 1u);
     EXPECT_EQ(node_->devices()[0].phys, phys);
+}
+
+// The event node of a created device, read in-process as evdev's clients
+// read it (libevdev, read(), poll()).
+class EventNodeTest : public UinputNodeTest {
+protected:
+    void SetUp() override {
+        UinputNodeTest::SetUp();
+        const int fd = openNode();
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        ASSERT_EQ(ioctl(fd, UI_SET_PHYS, "kestova-board/1-2.3"), 0);
+        EvdevOwner dev = lightGun("Kestova Board light gun (1-2.3)");
+        libevdev_uinput* made = nullptr;
+        ASSERT_EQ(libevdev_uinput_create_from_device(dev.get(), fd, &made), 0);
+        gun_.reset(made);
+    }
+
+    int openEvents() {
+        const int fd = open("/dev/input/event0", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) fds_.push_back(fd);
+        return fd;
+    }
+
+    void send(std::vector<input_event> events) {
+        for (const input_event& event : events)
+            ASSERT_EQ(libevdev_uinput_write_event(gun_.get(), event.type, event.code, event.value),
+                      0);
+    }
+
+    // Everything queued for `fd`, by plain reads until EAGAIN.
+    static std::vector<input_event> drain(int fd) {
+        std::vector<input_event> events;
+        input_event chunk[8];
+        for (;;) {
+            const ssize_t got = read(fd, chunk, sizeof chunk);
+            if (got <= 0) break;
+            events.insert(events.end(), chunk, chunk + got / static_cast<ssize_t>(sizeof *chunk));
+        }
+        return events;
+    }
+
+    static bool readable(int fd) {
+        pollfd wait{fd, POLLIN, 0};
+        return poll(&wait, 1, 0) == 1 && (wait.revents & POLLIN) != 0;
+    }
+
+    UinputOwner gun_;
+};
+
+TEST_F(EventNodeTest, IsInSysfsAsTheKernelPutsIt) {
+    char target[256] = {};
+    ASSERT_GT(readlink("/sys/devices/virtual/input/input1/subsystem", target, sizeof target - 1),
+              0);
+    EXPECT_STREQ(target, "../../../../class/input");
+    EXPECT_EQ(access("/sys/class/input/event0/dev", F_OK), 0);
+    EXPECT_EQ(access("/sys/class/input/input1/name", F_OK), 0);
+    EXPECT_EQ(readText("/sys/dev/char/13:64/uevent"), "MAJOR=13\nMINOR=64\nDEVNAME=input/event0\n");
+    EXPECT_EQ(readText("/sys/devices/virtual/input/input1/modalias"),
+              "input:b0006v16C0p05DCe0001-e0,1,3,k110,111,ra0,1,mlsfw\n");
+    struct stat info {};
+    ASSERT_EQ(stat("/dev/input/event0", &info), 0) << std::strerror(errno);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(major(info.st_rdev), 13u);
+    EXPECT_EQ(minor(info.st_rdev), 64u);
+}
+
+TEST_F(EventNodeTest, AnswersLibevdevWithWhatUinputWasTold) {
+    const int fd = openEvents();
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    libevdev* reader = nullptr;
+    ASSERT_EQ(libevdev_new_from_fd(fd, &reader), 0);
+    EvdevOwner owner(reader);
+    EXPECT_STREQ(libevdev_get_name(reader), "Kestova Board light gun (1-2.3)");
+    EXPECT_STREQ(libevdev_get_phys(reader), "kestova-board/1-2.3");
+    EXPECT_EQ(libevdev_get_uniq(reader), nullptr);
+    EXPECT_EQ(libevdev_get_id_bustype(reader), BUS_VIRTUAL);
+    EXPECT_EQ(libevdev_get_id_vendor(reader), 0x16c0);
+    EXPECT_EQ(libevdev_get_id_product(reader), 0x05dc);
+    EXPECT_EQ(libevdev_get_driver_version(reader), EV_VERSION);
+    EXPECT_TRUE(libevdev_has_event_code(reader, EV_KEY, BTN_LEFT));
+    EXPECT_TRUE(libevdev_has_event_code(reader, EV_KEY, BTN_RIGHT));
+    EXPECT_FALSE(libevdev_has_event_code(reader, EV_KEY, BTN_MIDDLE));
+    EXPECT_FALSE(libevdev_has_event_type(reader, EV_REL));
+    EXPECT_EQ(libevdev_get_abs_maximum(reader, ABS_X), 65535);
+    EXPECT_EQ(libevdev_get_abs_resolution(reader, ABS_Y), 200);
+    EXPECT_FALSE(libevdev_has_property(reader, INPUT_PROP_DIRECT));
+
+    // A name cut to the caller's room, without its NUL, as the kernel cuts it.
+    char name[5];
+    EXPECT_EQ(ioctl(fd, EVIOCGNAME(sizeof name), name), 5);
+    EXPECT_EQ(std::string(name, 5), "Kesto");
+    // The key state, the axes' values.
+    send({{{}, EV_ABS, ABS_X, 700}, {{}, EV_KEY, BTN_RIGHT, 1}, {{}, EV_SYN, SYN_REPORT, 0}});
+    unsigned long keys[KEY_CNT / (8 * sizeof(unsigned long))] = {};
+    ASSERT_GE(ioctl(fd, EVIOCGKEY(sizeof keys), keys), 0);
+    const unsigned bits = 8 * sizeof(unsigned long);
+    EXPECT_TRUE((keys[BTN_RIGHT / bits] >> (BTN_RIGHT % bits)) & 1UL);
+    EXPECT_FALSE((keys[BTN_LEFT / bits] >> (BTN_LEFT % bits)) & 1UL);
+    input_absinfo axis{};
+    ASSERT_EQ(ioctl(fd, EVIOCGABS(ABS_X), &axis), 0);
+    EXPECT_EQ(axis.value, 700);
+    EXPECT_EQ(axis.maximum, 65535);
+    EXPECT_EQ(ioctl(fd, EVIOCGREP, keys), -1);
+    EXPECT_EQ(errno, ENOSYS);
+}
+
+TEST_F(EventNodeTest, DeliversReportsAsTheInputCorePassesThem) {
+    send({{{}, EV_ABS, ABS_X, 1}, {{}, EV_SYN, SYN_REPORT, 0}});  // before the opening: not seen
+    const int fd = openEvents();
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    EXPECT_FALSE(readable(fd));
+    send({
+        {{}, EV_ABS, ABS_X, 100},
+        {{}, EV_ABS, ABS_Y, 200},
+        {{}, EV_SYN, SYN_REPORT, 0},
+        {{}, EV_ABS, ABS_X, 100},
+        {{}, EV_SYN, SYN_REPORT, 0},  // nothing new: no report
+        {{}, EV_KEY, BTN_LEFT, 1},
+        {{}, EV_KEY, BTN_LEFT, 1},    // a key down once
+        {{}, EV_KEY, BTN_MIDDLE, 1},  // one it lacks
+        {{}, EV_SYN, SYN_REPORT, 0},
+        {{}, EV_ABS, ABS_Y, 300},  // not yet reported
+    });
+    EXPECT_TRUE(readable(fd));
+    const std::vector<input_event> events = drain(fd);
+    const std::vector<std::vector<int>> expected = {
+        {EV_ABS, ABS_X, 100},  {EV_ABS, ABS_Y, 200},    {EV_SYN, SYN_REPORT, 0},
+        {EV_KEY, BTN_LEFT, 1}, {EV_SYN, SYN_REPORT, 0},
+    };
+    ASSERT_EQ(events.size(), expected.size());
+    for (std::size_t i = 0; i < events.size(); ++i)
+        EXPECT_EQ((std::vector<int>{events[i].type, events[i].code, events[i].value}), expected[i])
+            << i;
+    // One report, one time stamp.
+    EXPECT_EQ(events[0].input_event_sec, events[2].input_event_sec);
+    EXPECT_EQ(events[0].input_event_usec, events[2].input_event_usec);
+    EXPECT_FALSE(readable(fd));
+    input_event one;
+    EXPECT_EQ(read(fd, &one, sizeof one), -1);
+    EXPECT_EQ(errno, EAGAIN);
+}
+
+TEST_F(EventNodeTest, AReaderThatFallsBehindReadsSynDropped) {
+    const int fd = openEvents();
+    ASSERT_GE(fd, 0);
+    for (int i = 1; i <= 40; ++i)
+        send({{{}, EV_ABS, ABS_X, i}, {{}, EV_ABS, ABS_Y, i}, {{}, EV_SYN, SYN_REPORT, 0}});
+    const std::vector<input_event> events = drain(fd);
+    ASSERT_FALSE(events.empty());
+    EXPECT_LE(events.size(), 64u);
+    EXPECT_EQ(events[0].type, EV_SYN);
+    EXPECT_EQ(events[0].code, SYN_DROPPED);
+    EXPECT_EQ(events.back().code, SYN_REPORT);
+    EXPECT_EQ(events[events.size() - 2].value, 40);
+}
+
+TEST_F(EventNodeTest, AGrabKeepsTheEventsToItsReaderAndARevokeEndsOne) {
+    const int grabber = openEvents();
+    const int other = openEvents();
+    ASSERT_GE(grabber, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(ioctl(grabber, EVIOCGRAB, 1), 0);
+    EXPECT_EQ(ioctl(other, EVIOCGRAB, 1), -1);
+    EXPECT_EQ(errno, EBUSY);
+    EXPECT_EQ(ioctl(other, EVIOCGRAB, 0), -1);
+    EXPECT_EQ(errno, EINVAL);
+    send({{{}, EV_ABS, ABS_X, 5}, {{}, EV_SYN, SYN_REPORT, 0}});
+    EXPECT_EQ(drain(grabber).size(), 2u);
+    EXPECT_TRUE(drain(other).empty());
+    ASSERT_EQ(ioctl(grabber, EVIOCGRAB, 0), 0);
+
+    ASSERT_EQ(ioctl(other, EVIOCREVOKE, 0), 0);
+    send({{{}, EV_ABS, ABS_X, 6}, {{}, EV_SYN, SYN_REPORT, 0}});
+    EXPECT_EQ(drain(grabber).size(), 2u);
+    input_event one;
+    EXPECT_EQ(read(other, &one, sizeof one), -1);
+    EXPECT_EQ(errno, ENODEV);
+}
+
+TEST_F(EventNodeTest, ARemovedDeviceHangsItsReadersUp) {
+    const int fd = openEvents();
+    ASSERT_GE(fd, 0);
+    gun_.reset();  // UI_DEV_DESTROY
+    pollfd wait{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&wait, 1, 1000), 1);
+    EXPECT_NE(wait.revents & POLLHUP, 0);
+    input_event one;
+    EXPECT_EQ(read(fd, &one, sizeof one), -1);
+    EXPECT_EQ(errno, ENODEV);
+    EXPECT_NE(access("/dev/input/event0", F_OK), 0);
+    EXPECT_NE(access("/sys/class/input/event0", F_OK), 0);
 }
 
 // Where the kernel's uinput refuses a call, and with what.
