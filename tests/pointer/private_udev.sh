@@ -16,6 +16,10 @@
 set -eu
 
 if [ "${PRIVATE_UDEV_INSIDE:-}" != 1 ]; then
+  if ! unshare --mount true 2>/dev/null; then
+    echo "private_udev.sh: no private mount namespace here (it needs root)" >&2
+    exit 77
+  fi
   PRIVATE_UDEV_INSIDE=1 exec unshare --mount --propagation private "$0" "$@"
 fi
 [ $# -ge 3 ] || { echo "usage: private_udev.sh RULES SYSPATH COMMAND..." >&2; exit 2; }
