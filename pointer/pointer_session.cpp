@@ -20,7 +20,11 @@ PointerSession::PointerSession(PointerOutput& output, std::string port,
 }
 
 bool PointerSession::take(const BoardReading& reading, double seconds) {
-    return calibration_ ? calibrate(reading) : point(reading, seconds);
+    // A bouncing contact would click twice, or take the next calibration
+    // point's shot with this one's aim.
+    BoardReading settled = reading;
+    settled.firePressed = fire_.settle(reading.firePressed, seconds);
+    return calibration_ ? calibrate(settled) : point(settled, seconds);
 }
 
 bool PointerSession::releaseAll() {
@@ -29,6 +33,7 @@ bool PointerSession::releaseAll() {
 }
 
 void PointerSession::resume() {
+    fire_.reset();
     if (aim_) aim_->resetSmoothing();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board_record.h"
+#include "fire_debounce.h"
 #include "output_aim.h"
 #include "pointer_calibration.h"
 #include "pointer_options.h"
@@ -45,6 +46,7 @@ private:
     std::string port_;
     std::optional<SavedAims> saved_;
     bool smooth_;
+    FireDebounce fire_;
     std::optional<PointerCalibration> calibration_;
     std::optional<PointerAim> aim_;
     PointerStateMachine machine_;

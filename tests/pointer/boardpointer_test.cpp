@@ -3,8 +3,8 @@
 // A calibration at the pointer's own places, then readings aimed anywhere
 // put the pointer there; shots click button 1 where it points, button 3
 // aimed off the screen with the pointer left in place, nothing with shots
-// disabled; a signal that ends it and an unplug while fire is held let the
-// button go.
+// disabled, once a press however the contact bounces; a signal that ends
+// it and an unplug while fire is held let the button go.
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -254,6 +254,28 @@ TEST_F(Boardpointer, SmoothedTheShotStillGoesWhereTheRawReadingPoints) {
     EXPECT_NEAR(press->y, 620, kTolerance);
     send("fire off");
     EXPECT_TRUE(waitForButton(screen::kLeftButton, false));
+}
+
+// A contact that bounces for 15 ms at each change: the calibration takes
+// each point once, and five presses are five clicks, not double clicks.
+TEST_F(Boardpointer, ABouncingFireIsOneClickAPress) {
+    screen::ClientWindow window(server_.display(), "target", screen::Box{0, 0, kWidth, kHeight},
+                                0xffffff);
+    ASSERT_TRUE(window.isOpen());
+    start({}, {"--bounce-fire", "15"});
+    calibrate();
+    EXPECT_EQ(program_->standardOutput().find("refused"), std::string::npos)
+        << program_->standardOutput();
+    send("shot on");
+    aimAt(500, 400);
+    ASSERT_TRUE(waitForPointerAt(500, 400));
+    for (int press = 0; press < 5; ++press) pressFire();
+    int presses = 0;
+    while (const auto press = window.waitForButtonPress(300ms)) {
+        EXPECT_EQ(press->button, screen::kLeftButton);
+        ++presses;
+    }
+    EXPECT_EQ(presses, 5);
 }
 
 TEST_F(Boardpointer, FireAtTheMiddleWithShotsDisabledRecentresTheAim) {
