@@ -31,7 +31,7 @@ TEST_F(SoundBoardTest, EverySoundPlaysAndOneBeyondTheSlotsIsDropped) {
     ASSERT_TRUE(server.ready()) << server.problem();
     useServer(server);
     SoundBoard board;
-    board.open(GameOptions{});
+    board.open(SoundChoice{});
     for (GameSound sound : {GameSound::Shot, GameSound::Hit, GameSound::Tick})
         EXPECT_TRUE(board.play(sound)) << static_cast<int>(sound);
     // The end sound lasts 800 ms: the rest of the slots fill with it.
@@ -41,12 +41,12 @@ TEST_F(SoundBoardTest, EverySoundPlaysAndOneBeyondTheSlotsIsDropped) {
 }
 
 TEST_F(SoundBoardTest, MutedOrWithoutAServerNothingPlays) {
-    GameOptions muted;
-    muted.sound = false;
+    SoundChoice muted;
+    muted.on = false;
     setenv("PULSE_SERVER", "unix:/nonexistent/gallery-sound-test", 1);
-    for (const GameOptions& options : {muted, GameOptions{}}) {
+    for (const SoundChoice& choice : {muted, SoundChoice{}}) {
         SoundBoard board;
-        board.open(options);
+        board.open(choice);
         EXPECT_FALSE(board.play(GameSound::Hit));
     }
 }

@@ -141,7 +141,7 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     if (!al_init_font_addon()) return fail("Cannot initialize font addon.\n");
     if (!al_init_ttf_addon()) return fail("Cannot initialize ttf addon.\n");
     installXConnectionGuard();
-    state.sound.open(options);
+    state.sound.open(SoundChoice{options.sound, options.soundAsked, options.soundVolume});
 
     GameScreen screen;
     if (!screen.open()) return 1;  // it said why

@@ -21,17 +21,17 @@ std::vector<unsigned char> readWholeFile(const char* path) {
 
 }  // namespace
 
-void SoundBoard::open(const GameOptions& options) {
-    if (!options.sound || options.soundVolume <= 0.0) return;
+void SoundBoard::open(const SoundChoice& choice) {
+    if (!choice.on || choice.volume <= 0.0) return;
     mixer_ = std::make_unique<SoundMixer>();
     output_ = SoundOutput::open(*mixer_, kServerBound);
     if (!output_) {
-        if (options.soundAsked) {
+        if (choice.asked) {
             std::fputs("gallery: no sound: no audio output could be started\n", stderr);
         }
         return;
     }
-    gain_ = static_cast<float>(options.soundVolume);
+    gain_ = static_cast<float>(choice.volume);
     for (std::size_t i = 0; i < clips_.size(); ++i) {
         clips_[i] = decodeWave(readWholeFile(kSoundFiles[i]));
         if (!clips_[i]) std::printf("Cannot load sound %s.\n", kSoundFiles[i]);

@@ -5,13 +5,19 @@
 #include <memory>
 #include <optional>
 
-#include "game_options.h"
 #include "match_countdown.h"
 #include "sound_clip.h"
 #include "sound_mixer.h"
 #include "sound_output.h"
 
 enum class GameSound { Shot, Hit, Tick, MatchEnd };
+
+// What the player chose for the sound (the shell takes it from the options).
+struct SoundChoice {
+    bool on = true;       // off: --mute, [sound] enabled=false
+    bool asked = false;   // --sound on the command line: say so when there is none
+    double volume = 1.0;  // 0..1, the gain of every sound
+};
 
 // The game's sounds, read from the working directory: shot.wav, hit.wav,
 // tick.wav, end.wav, played through the sound server (SoundOutput). Sound
@@ -32,9 +38,9 @@ public:
     SoundBoard(const SoundBoard&) = delete;
     SoundBoard& operator=(const SoundBoard&) = delete;
 
-    // Starts the output unless the options mute the game; waits for the
+    // Starts the output unless the choice mutes the game; waits for the
     // server a second or two at most.
-    void open(const GameOptions& options);
+    void open(const SoundChoice& choice);
     // Starts `sound` and returns at once: true when it plays; false when
     // silent, without that sound, or with every slot busy (then dropped).
     bool play(GameSound sound) const;
