@@ -1,14 +1,10 @@
 #include "player_key_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
-#include "fd_owner.h"
+#include "regular_file.h"
 
 namespace {
 
@@ -70,40 +66,19 @@ std::string withShortQuotes(std::string_view message) {
 
 KeyFileRead loadPlayerKeyFile(const std::filesystem::path& file, GKeyFile* keys,
                               GKeyFileFlags flags, std::string& problem) {
-    // O_NONBLOCK: opening a FIFO with no writer must not wait for one.
-    const FdOwner opened(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (opened.get() < 0) {
-        // A file where a folder of the path should be: no such file either.
-        if (errno == ENOENT || errno == ENOTDIR) return KeyFileRead::Missing;
-        problem = std::strerror(errno);
-        return KeyFileRead::Refused;
-    }
-    struct stat status {};
-    if (fstat(opened.get(), &status) != 0) {
-        problem = std::strerror(errno);
-        return KeyFileRead::Refused;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        problem = "not a regular file";
-        return KeyFileRead::Refused;
-    }
-    std::string text;
-    char buffer[8192];
-    while (text.size() <= kLargestPlayerKeyFile) {
-        const ssize_t got = read(opened.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            problem = std::strerror(errno);
+    std::vector<unsigned char> bytes;
+    const RegularFileRead read = readRegularFile(file, kLargestPlayerKeyFile, bytes);
+    switch (read.outcome) {
+        case FileRead::Loaded: break;
+        case FileRead::Missing: return KeyFileRead::Missing;
+        case FileRead::NotRegular: problem = "not a regular file"; return KeyFileRead::Refused;
+        case FileRead::TooLarge:
+            problem = "longer than " + std::to_string(kLargestPlayerKeyFile / 1024) +
+                      " KiB, which no file of the game is";
             return KeyFileRead::Refused;
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
+        case FileRead::Failed: problem = std::strerror(read.error); return KeyFileRead::Refused;
     }
-    if (text.size() > kLargestPlayerKeyFile) {
-        problem = "longer than " + std::to_string(kLargestPlayerKeyFile / 1024) +
-                  " KiB, which no file of the game is";
-        return KeyFileRead::Refused;
-    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (std::string mark = markAtStart(text); !mark.empty()) {
         problem = std::move(mark);
         return KeyFileRead::Refused;

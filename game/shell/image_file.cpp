@@ -1,20 +1,17 @@
 #include "image_file.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <allegro5/allegro_memfile.h>
 #include <png.h>
 
+#include "regular_file.h"
+
 namespace {
 
-std::vector<unsigned char> readWholeFile(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {};
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {});
-}
+// Far more than any picture of the game.
+constexpr std::size_t kLargestPictureFile = 16 * 1024 * 1024;
 
 // Decodes the whole file with libpng, which cleans up after itself on every
 // failure. Allegro's own loader, failing half-way through a cut file, keeps
@@ -50,7 +47,11 @@ BitmapOwner decodeWithAllegro(std::vector<unsigned char>& bytes) {
 }  // namespace
 
 BitmapOwner loadPngImage(const char* path) {
-    std::vector<unsigned char> bytes = readWholeFile(path);
-    if (bytes.empty() || !decodesWhole(bytes)) return {};
+    // Only a regular file of a sensible size: a FIFO, a device or a huge
+    // file is refused at once, like a damaged picture.
+    std::vector<unsigned char> bytes;
+    if (readRegularFile(path, kLargestPictureFile, bytes).outcome != FileRead::Loaded ||
+        bytes.empty() || !decodesWhole(bytes))
+        return {};
     return decodeWithAllegro(bytes);
 }

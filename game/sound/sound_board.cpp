@@ -1,9 +1,9 @@
 #include "sound_board.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "regular_file.h"
 
 namespace {
 
@@ -13,10 +13,15 @@ constexpr std::array<const char*, 4> kSoundFiles{"shot.wav", "hit.wav", "tick.wa
 // taken for none, so that it cannot hold up the start.
 constexpr std::chrono::milliseconds kServerBound{2000};
 
-std::vector<unsigned char> readWholeFile(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {};
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), {});
+// More than a minute and a half of CD sound: no sound of the game.
+constexpr std::size_t kLargestSoundFile = 16 * 1024 * 1024;
+
+// Nothing for anything but a whole WAVE file in a regular file of a
+// sensible size: a FIFO, a device or a huge file is refused at once.
+std::optional<SoundClip> loadSound(const char* path) {
+    std::vector<unsigned char> bytes;
+    if (readRegularFile(path, kLargestSoundFile, bytes).outcome != FileRead::Loaded) return {};
+    return decodeWave(bytes);
 }
 
 }  // namespace
@@ -33,7 +38,7 @@ void SoundBoard::open(const SoundChoice& choice) {
     }
     gain_ = static_cast<float>(choice.volume);
     for (std::size_t i = 0; i < clips_.size(); ++i) {
-        clips_[i] = decodeWave(readWholeFile(kSoundFiles[i]));
+        clips_[i] = loadSound(kSoundFiles[i]);
         if (!clips_[i]) std::printf("Cannot load sound %s.\n", kSoundFiles[i]);
     }
 }

@@ -24,8 +24,9 @@ struct SoundChoice {
 // shows nothing: a machine without a server, or with one that does not
 // answer, plays silently, and says so only when the player asked for sound
 // on the command line (one line on stderr); a server lost during the game
-// leaves it silent. A sound file that is missing or damaged is named once
-// on stdout and left out.
+// leaves it silent. A sound file that is missing or damaged, or no regular
+// file of a sensible size (a FIFO or a device is not waited for), is named
+// once on stdout and left out.
 //
 // Playing never waits: play() hands the sound to the mixer and returns;
 // when all kSlots are busy the sound is dropped. Main thread.
