@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,9 +29,10 @@ const char* const kFooter =
     "~/.config/gallery/gallery.conf); the command line wins over them. Its group [aim]\n"
     "takes the keys fit, smoothing (true or false), smoothing-min-cutoff and\n"
     "smoothing-beta; its group [sound] the keys enabled (true or false) and volume\n"
-    "(0 to 1); its group [game] the key players (1 or 2). Fitted aims are kept per\n"
-    "board in $XDG_STATE_HOME/gallery/aim.ini (by default\n"
-    "~/.local/state/gallery/aim.ini).\n";
+    "(0 to 1); its group [game] the key players (1 or 2); its groups [player1] and\n"
+    "[player2] the keys crosshair, crosshair-colour and crosshair-size (one value\n"
+    "each). Fitted aims are kept per board in $XDG_STATE_HOME/gallery/aim.ini (by\n"
+    "default ~/.local/state/gallery/aim.ini).\n";
 
 // A number no smaller than `least` (and above it unless `leastAllowed`).
 CLI::Validator numberFrom(double least, bool leastAllowed) {
@@ -47,6 +49,28 @@ CLI::Validator numberFrom(double least, bool leastAllowed) {
             return "wants a number " + description + ", not " + text;
         },
         "", "number");
+}
+
+// A value for each player: "A" for every player, "A,B" for player 1 and
+// player 2. `apply` takes one player's text and answers why it is refused.
+using PlayerValue = std::function<std::string(const std::string& text, CrosshairLook& look)>;
+
+CLI::Validator perPlayer(std::array<CrosshairLook, 2>& looks, PlayerValue apply,
+                         const char* typeName) {
+    return CLI::Validator(
+        [&looks, apply = std::move(apply)](std::string& text) -> std::string {
+            const std::size_t comma = text.find(',');
+            const std::string first = text.substr(0, comma);
+            const std::string second = comma == std::string::npos ? first : text.substr(comma + 1);
+            std::array<CrosshairLook, 2> chosen = looks;
+            for (std::size_t player = 0; player < chosen.size(); ++player) {
+                const std::string why = apply(player == 0 ? first : second, chosen[player]);
+                if (!why.empty()) return why;
+            }
+            looks = chosen;
+            return {};
+        },
+        "", typeName);
 }
 
 // CLI11 shows a flag with a negated name as "--fit-aim,--no-fit-aim{false}";
@@ -143,6 +167,27 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
                    "fire at the first calibration target is player 1")
         ->type_name("N")
         ->check(CLI::Range(1, 2));
+
+    std::string crosshairText;
+    app.add_option("--crosshair", crosshairText,
+                   "The crosshair: picture (the game's, the default),\n"
+                   "cross, circle, dot, none (shots still land where\n"
+                   "the board points), or a PNG file of your own;\n"
+                   "A,B gives player 1 A and player 2 B")
+        ->type_name("STYLE")
+        ->check(perPlayer(options.crosshairs, setCrosshairStyle, "STYLE"));
+    std::string colourText;
+    app.add_option("--crosshair-colour", colourText,
+                   "Its colour, #RRGGBB or a name (red, sky-blue, ...);\n"
+                   "a picture is drawn in it as a silhouette\n"
+                   "(default: player 1 red, player 2 sky blue)")
+        ->type_name("COLOUR")
+        ->check(perPlayer(options.crosshairs, setCrosshairColour, "COLOUR"));
+    std::string sizeText;
+    app.add_option("--crosshair-size", sizeText,
+                   "Its size in pixels of the 1280 x 720 picture, 8 to\n512 (default 96)")
+        ->type_name("PIXELS")
+        ->check(perPlayer(options.crosshairs, setCrosshairSize, "PIXELS"));
 
     if (const auto stop = parseCommandLine(app, argc, argv, [](const std::string& why) {
             return "gallery: " + why + " (gallery --help lists the options)\n";

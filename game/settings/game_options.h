@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 
+#include "crosshair_look.h"
 #include "match_aim.h"
 #include "one_euro_filter.h"
 
@@ -19,6 +21,7 @@ struct GameOptions {
     bool soundAsked = false;   // --sound on the command line: say so when there is none
     double soundVolume = 1.0;  // 0..1, the gain of every sound
     int players = 1;           // 2: two players on two boards (one board: the one-player game)
+    std::array<CrosshairLook, 2> crosshairs;  // player 1's (the one player's) and player 2's
     // Start-up failures are shown in a window too: a start from the
     // desktop's menu has no console to read them on.
     bool messageWindow = false;

@@ -72,6 +72,29 @@ KeyReader wholeNumberKey(int GameOptions::*field, int least, int most) {
     };
 }
 
+// One of a player's crosshair keys, through the same check as the command line.
+KeyReader crosshairKey(std::size_t player,
+                       std::string (*set)(const std::string& text, CrosshairLook& look)) {
+    return [player, set](GKeyFile* file, const char* group, const char* key, GameOptions& options,
+                         GError** error) {
+        GCharOwner value(g_key_file_get_string(file, group, key, error));
+        if (*error != nullptr) return false;
+        const std::string why = set(value.get(), options.crosshairs[player]);
+        if (why.empty()) return true;
+        g_set_error(error, G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_INVALID_VALUE, "[%s] %s %s", group,
+                    key, printableExcerpt(why, 80).c_str());
+        return false;
+    };
+}
+
+std::map<std::string, KeyReader> playerKeys(std::size_t player) {
+    return {
+        {"crosshair", crosshairKey(player, setCrosshairStyle)},
+        {"crosshair-colour", crosshairKey(player, setCrosshairColour)},
+        {"crosshair-size", crosshairKey(player, setCrosshairSize)},
+    };
+}
+
 using GroupReaders = std::map<std::string, std::map<std::string, KeyReader>>;
 
 const GroupReaders& groupReaders() {
@@ -89,6 +112,8 @@ const GroupReaders& groupReaders() {
              {"volume", shareKey(&GameOptions::soundVolume)},
          }},
         {"game", {{"players", wholeNumberKey(&GameOptions::players, 1, 2)}}},
+        {"player1", playerKeys(0)},
+        {"player2", playerKeys(1)},
     };
     return readers;
 }

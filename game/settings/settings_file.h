@@ -20,6 +20,11 @@
 //   [game]
 //   players=2
 //
+//   [player1]                  (and [player2]: the second player's)
+//   crosshair=cross            picture, cross, circle, dot, none or a PNG file
+//   crosshair-colour=#ffcc00   #RRGGBB or a colour's name
+//   crosshair-size=64          8 to 512
+//
 // Every key is optional. A missing file is no settings: true, nothing
 // changed. A file that cannot be read, is not a key file, or holds another
 // group or key or a bad value changes nothing and answers false with

@@ -1,5 +1,6 @@
 #include "shell.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -9,6 +10,7 @@
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_native_dialog.h>
+#include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
 
 #include "allegro_owners.h"
@@ -16,6 +18,7 @@
 #include "board_watch.h"
 #include "end_requests.h"
 #include "fitted_calibration.h"
+#include "game_colours.h"
 #include "game_screen.h"
 #include "game_state.h"
 #include "image_file.h"
@@ -114,6 +117,21 @@ void setWindowIcon(ALLEGRO_DISPLAY* display) {
     if (icon) al_set_display_icon(display, icon.get());
 }
 
+// A player's crosshair (0: player 1 or the one player): the game's picture
+// as it always was, unless the options chose another look.
+std::unique_ptr<Crosshair> crosshairFor(const GameOptions& options, std::size_t player) {
+    const char* picture = player == 0 ? "crosshair_red.png" : "crosshair_blue.png";
+    const CrosshairLook& look = options.crosshairs[player];
+    if (look == CrosshairLook{})
+        return std::make_unique<Crosshair>(picture, kCrosshairSize, kCrosshairSize);
+    return std::make_unique<Crosshair>(look, picture, kPlayerColours[player]);
+}
+
+bool drawsShapes(const GameOptions& options) {
+    return std::any_of(options.crosshairs.begin(), options.crosshairs.end(),
+                       [](const CrosshairLook& look) { return isShape(look); });
+}
+
 }  // namespace
 
 int runGame(const GameOptions& options, const UserFiles& files) {
@@ -140,6 +158,8 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     if (!al_install_keyboard()) return fail("Cannot install keyboard.\n");
     if (!al_init_font_addon()) return fail("Cannot initialize font addon.\n");
     if (!al_init_ttf_addon()) return fail("Cannot initialize ttf addon.\n");
+    if (drawsShapes(options) && !al_init_primitives_addon())
+        return fail("Cannot initialize primitives addon.\n");
     installXConnectionGuard();
     state.sound.open(SoundChoice{options.sound, options.soundAsked, options.soundVolume});
 
@@ -165,16 +185,13 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     if (!state.smallFont || !state.largeFont) return fail("Cannot load font tahoma.ttf.\n");
 
     state.target = std::make_unique<Target>(kTargetSize, kTargetSize);
-    state.crosshair =
-        std::make_unique<Crosshair>("crosshair_red.png", kCrosshairSize, kCrosshairSize);
+    state.crosshair = crosshairFor(options, 0);
     state.currentScene = calibrationScene;
 
     std::unique_ptr<BoardWatch> boards;
     if (state.pair) {
-        state.pair->crosshairs[0] =
-            std::make_unique<Crosshair>("crosshair_red.png", kCrosshairSize, kCrosshairSize);
-        state.pair->crosshairs[1] =
-            std::make_unique<Crosshair>("crosshair_blue.png", kCrosshairSize, kCrosshairSize);
+        state.pair->crosshairs[0] = crosshairFor(options, 0);
+        state.pair->crosshairs[1] = crosshairFor(options, 1);
         state.currentScene = pairCalibrationScene;
         boards = std::make_unique<SeatReconnection>(usb, *state.pair);
     } else {

@@ -34,10 +34,27 @@ TEST_F(OptionsTest, HelpListsEveryOptionAndTheSettingsFile) {
     const std::optional<process::ExitStatus> status = run.waitForExit(10s);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 0);
-    for (const char* listed :
-         {"--help", "--fit-aim", "--no-fit-aim", "--recalibrate", "--smooth", "--no-smooth",
-          "--smooth-min-cutoff", "--smooth-beta", "--sound", "--mute", "--volume",
-          "gallery/gallery.conf", "gallery/aim.ini", "[sound]", "--players", "[game]"}) {
+    for (const char* listed : {"--help",
+                               "--fit-aim",
+                               "--no-fit-aim",
+                               "--recalibrate",
+                               "--smooth",
+                               "--no-smooth",
+                               "--smooth-min-cutoff",
+                               "--smooth-beta",
+                               "--sound",
+                               "--mute",
+                               "--volume",
+                               "gallery/gallery.conf",
+                               "gallery/aim.ini",
+                               "[sound]",
+                               "--players",
+                               "[game]",
+                               "--crosshair",
+                               "--crosshair-colour",
+                               "--crosshair-size",
+                               "[player1]",
+                               "[player2]"}) {
         EXPECT_NE(run.output().find(listed), std::string::npos) << listed << " is not in:\n"
                                                                 << run.output();
     }
@@ -70,7 +87,13 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, BadCommandLineTest,
                                          std::vector<std::string>{"--volume", "loud"},
                                          std::vector<std::string>{"--mute", "--sound"},
                                          std::vector<std::string>{"--players", "3"},
-                                         std::vector<std::string>{"--players", "two"}));
+                                         std::vector<std::string>{"--players", "two"},
+                                         std::vector<std::string>{"--crosshair", "star"},
+                                         std::vector<std::string>{"--crosshair", "cross,"},
+                                         std::vector<std::string>{"--crosshair-colour", "pink"},
+                                         std::vector<std::string>{"--crosshair-colour", "#12345"},
+                                         std::vector<std::string>{"--crosshair-size", "4"},
+                                         std::vector<std::string>{"--crosshair-size", "64,big"}));
 
 // After the five calibration shots: the fitted aim's preview, or (without
 // it) the start prompt at once.
@@ -132,6 +155,8 @@ TEST_F(OptionsTest, ABadSettingsFileIsNamedInOneLineAndIgnored) {
         "[sound]\nvolume=3\n",
         "[game]\nplayers=3\n",
         "[game]\nplayers=2\nteams=2\n",
+        "[player1]\ncrosshair=star\n",
+        "[player2]\ncrosshair=dot\ncrosshair-size=1000\n",
         "fit=true\n",
         "\xff\xfe[aim]\n",
     };
