@@ -30,11 +30,17 @@ struct Style {
 void PrintTo(const Style& style, std::ostream* out) { *out << style.name; }
 
 const Style kStyles[] = {
-    {"Cross", {"--crosshair", "cross", "--crosshair-size", "64"}, screen::ColourClass::CrosshairRed,
+    {"Cross",
+     {"--crosshair", "cross", "--crosshair-size", "64"},
+     screen::ColourClass::CrosshairRed,
      64},
-    {"Circle", {"--crosshair", "circle", "--crosshair-size", "80"},
-     screen::ColourClass::CrosshairRed, 80},
-    {"Dot", {"--crosshair", "dot", "--crosshair-size", "96"}, screen::ColourClass::CrosshairRed,
+    {"Circle",
+     {"--crosshair", "circle", "--crosshair-size", "80"},
+     screen::ColourClass::CrosshairRed,
+     80},
+    {"Dot",
+     {"--crosshair", "dot", "--crosshair-size", "96"},
+     screen::ColourClass::CrosshairRed,
      24},
     // The second player's picture as one's own, twice the size: its ring
     // spans 62 % of the box.
@@ -86,8 +92,7 @@ TEST_P(CrosshairStyleTest, IsDrawnAtItsSizeWhereTheBoardPoints) {
 
     for (const ScreenPoint point : {ScreenPoint{300, 500}, ScreenPoint{980, 220}}) {
         ASSERT_TRUE(aimAt(run, kCentreReading, point));
-        const std::optional<screen::ColourRegion> drawn =
-            drawnAt(run, GetParam().colour, point);
+        const std::optional<screen::ColourRegion> drawn = drawnAt(run, GetParam().colour, point);
         ASSERT_TRUE(drawn) << "not drawn at " << point.x << ", " << point.y;
         EXPECT_NEAR(drawn->bounds.width, GetParam().width, 3);
         EXPECT_NEAR(drawn->bounds.height, GetParam().width, 3);
@@ -117,7 +122,8 @@ TEST_F(HiddenCrosshairTest, DrawsNoCrosshairWhileShotsStillHit) {
         ASSERT_TRUE(aimAt(run, kCentreReading, *target));
         // Some frames later still nothing red: no crosshair.
         std::this_thread::sleep_for(200ms);
-        EXPECT_FALSE(screen::findColour(*run.screenshot(), screen::ColourClass::CrosshairRed).found());
+        EXPECT_FALSE(
+            screen::findColour(*run.screenshot(), screen::ColourClass::CrosshairRed).found());
         ASSERT_TRUE(pressAndReleaseFire(run, anglesFor(kCentreReading, *target)));
         EXPECT_TRUE(run.waitForLines("HIT", hits, 5s)) << run.output();
         ASSERT_TRUE(run.waitForScreen([&](const screen::RgbImage& next) {
