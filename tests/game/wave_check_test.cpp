@@ -20,15 +20,25 @@ struct Format {
     std::uint32_t encoding = 1, channels = 1, rate = 44100, bits = 16;
 };
 
-// A WAVE file with `frames` frames, an optional chunk before the data.
+void putOddChunk(std::vector<unsigned char>& bytes) {
+    tag(bytes, "LIST");
+    put(bytes, 3, 4);
+    for (unsigned char byte : {'a', 'b', 'c', '\0'}) bytes.push_back(byte);  // odd, padded
+}
+
+enum class Extra { None, BeforeData, BeforeFormat };
+
+// A WAVE file with `frames` frames, an optional chunk of odd length before
+// the data or the format.
 std::vector<unsigned char> wave(const Format& format, std::uint32_t frames,
-                                bool listChunk = false) {
+                                Extra extra = Extra::None) {
     const std::uint32_t frameBytes = format.channels * format.bits / 8;
     std::vector<unsigned char> bytes;
     bytes.reserve(64 + frames * frameBytes);
     tag(bytes, "RIFF");
     put(bytes, 0, 4);  // set below
     tag(bytes, "WAVE");
+    if (extra == Extra::BeforeFormat) putOddChunk(bytes);
     tag(bytes, "fmt ");
     put(bytes, 16, 4);
     put(bytes, format.encoding, 2);
@@ -37,11 +47,7 @@ std::vector<unsigned char> wave(const Format& format, std::uint32_t frames,
     put(bytes, format.rate * frameBytes, 4);
     put(bytes, frameBytes, 2);
     put(bytes, format.bits, 2);
-    if (listChunk) {
-        tag(bytes, "LIST");
-        put(bytes, 3, 4);
-        for (unsigned char byte : {'a', 'b', 'c', '\0'}) bytes.push_back(byte);  // odd, padded
-    }
+    if (extra == Extra::BeforeData) putOddChunk(bytes);
     tag(bytes, "data");
     put(bytes, frames * frameBytes, 4);
     bytes.resize(bytes.size() + frames * frameBytes, 0);
@@ -64,7 +70,8 @@ TEST(WaveCheckTest, OnlyWholePcmFilesPass) {
     } cases[] = {
         {"mono 16-bit", good, true},
         {"stereo 8-bit at 22 kHz", wave({1, 2, 22050, 8}, 10), true},
-        {"another chunk before the data", wave({}, 10, true), true},
+        {"another chunk before the data", wave({}, 10, Extra::BeforeData), true},
+        {"another chunk before the format", wave({}, 10, Extra::BeforeFormat), true},
         {"cut in the data", cut(good, good.size() - 1), false},
         {"cut after the header", cut(good, 44), false},
         {"cut in the format", cut(good, 30), false},

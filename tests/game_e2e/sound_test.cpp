@@ -1,10 +1,15 @@
 // The game's sounds as a player hears them, recorded from a private sound
 // server's null sink: the calibration shots, a miss and a hit (the hit heard
 // within a frame of its "HIT" line), silence when muted, and a damaged or
-// missing sound file named once while the game goes on. Without a sound
+// missing sound file named once while the game goes on; a legal file laid
+// out otherwise than the game's own is played. Without a sound
 // server the game says nothing, unless sound was asked for.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "asset_copy.h"
@@ -148,6 +153,38 @@ TEST_F(SoundTest, AMissingOrDamagedSoundIsNamedOnceAndTheGamePlaysOnWithoutIt) {
     EXPECT_EQ(run.errorOutput(), "");
     // Neither the shots nor the hit are heard; nothing else played either.
     EXPECT_LT(sound::peakLevel(samples), 0.001);
+}
+
+// A legal WAVE file that is laid out otherwise than the game's own: a chunk
+// of odd length, with its pad byte, before the format.
+bool putOddChunkBeforeFormat(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    if (bytes.size() < 12) return false;
+    const char chunk[] = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+    bytes.insert(bytes.begin() + 12, std::begin(chunk), std::end(chunk));
+    const auto riff = static_cast<std::uint32_t>(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<char>((riff >> (8 * i)) & 0xff);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+TEST_F(SoundTest, AWaveWithAnOddChunkBeforeItsFormatIsPlayed) {
+    AssetCopy assets;
+    ASSERT_FALSE(assets.dir().empty());
+    ASSERT_TRUE(putOddChunkBeforeFormat(assets.dir() / "shot.wav"));
+    GameListener listener;
+    ASSERT_TRUE(listener.ready()) << listener.problem();
+    GameRunOptions options = playingOn(listener);
+    options.workingDirectory = assets.dir();
+    GameRun& run = startGame(options);
+    ASSERT_TRUE(run.started()) << run.problem();
+    ASSERT_TRUE(calibrateAndStart(run)) << run.output();
+    const std::vector<std::int16_t> samples = recordingAfterPause(listener);
+    EXPECT_EQ(run.output(), "");
+    EXPECT_EQ(findGameSounds(samples).anySound.size(), kCalibrationShots);
 }
 
 // Escape or a close while a sound plays ends the game as promptly as ever
