@@ -8,12 +8,10 @@
 #include "board_identity.h"
 #include "kestova_usb_device.h"
 
-namespace {
-
-// Keeps the board from being asked more than once per 5 ms plus the transfer.
-constexpr auto kReaderPause = std::chrono::milliseconds(5);
-
-}  // namespace
+void KestovaUsbDevice::setReaderPause(std::chrono::microseconds pause) {
+    // Keeps the board from being asked more than once per pause plus the transfer.
+    if (!readerStarted) readerPause = pause;
+}
 
 bool KestovaUsbDevice::startReader(ReaderPace pace) {
     if (readerStarted) return false;
@@ -75,9 +73,9 @@ void KestovaUsbDevice::usbEventHandler() {
         if (readerPace == ReaderPace::OnePerCopy && result == recordLength) {
             waitForCopy();
             // Still never more than once per pause plus the transfer.
-            std::this_thread::sleep_until(request.ended + kReaderPause);
-        } else {
-            std::this_thread::sleep_for(kReaderPause);
+            std::this_thread::sleep_until(request.ended + readerPause);
+        } else if (readerPause.count() > 0) {
+            std::this_thread::sleep_for(readerPause);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -84,6 +85,11 @@ public:
     // construction, so it stays known after a disconnect. Any thread.
     const std::string& location() const { return busLocation; }
 
+    // How long the background reader pauses after each answer: 5 ms unless
+    // told otherwise; 0 asks again at once. Set it before `startReader`
+    // (owning thread).
+    void setReaderPause(std::chrono::microseconds pause);
+
     // Starts the background reader on `readerThread`, asking at `pace`.
     // Returns false, and starts nothing, when the device has no buffers (open
     // or detach failed, or closed) or a reader was started and not yet
@@ -92,7 +98,7 @@ public:
 
     // Clears `readerRunning` and joins the reader: returns once the loop has
     // ended, which takes at most the pending transfer's 500 ms time-out plus
-    // the 5 ms pause (a paced reader waiting for a copy ends at once). Also joins a reader that
+    // the pause (a paced reader waiting for a copy ends at once). Also joins a reader that
     // ended after a disconnect. Does nothing when no reader was started. Owning thread only.
     void stopReader();
 
@@ -152,4 +158,5 @@ private:
     std::atomic<bool> readerStarted{false};          // from startReader until joined
     ReaderRequestObserver requestObserver;           // set while no reader runs
     bool readerReportsDisconnect = true;             // set while no reader runs
+    std::chrono::microseconds readerPause{5000};     // set while no reader runs
 };

@@ -33,12 +33,12 @@ constexpr int kReplugLookMs = 500;
 
 using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<PointerOutput> openOutput(PointerBackend backend, const std::string& port,
+std::unique_ptr<PointerOutput> openOutput(PointerBackend backend, const PointerIdentity& identity,
                                           std::string& why) {
     std::unique_ptr<PointerOutput> output;
     std::string uinputWhy;
     if (backend != PointerBackend::XTest) {
-        output = openUinputOutput(PointerIdentity{port}, uinputWhy);
+        output = openUinputOutput(identity, uinputWhy);
         if (output || backend == PointerBackend::Uinput) {
             why = uinputWhy;
             return output;
@@ -147,7 +147,8 @@ int runPointer(int argc, char** argv, int& endedBy) {
     const std::string port = board->location();
 
     std::string why;
-    const std::unique_ptr<PointerOutput> output = openOutput(options.backend, port, why);
+    const std::unique_ptr<PointerOutput> output =
+        openOutput(options.backend, PointerIdentity{port, options.device}, why);
     if (!output) {
         std::fprintf(stderr, "boardpointer: no way to move the pointer: %s\n", why.c_str());
         return kStatusFailed;
@@ -158,6 +159,7 @@ int runPointer(int argc, char** argv, int& endedBy) {
         inbox.listenTo(*board);
         // Its own line says so, with the port it waits at.
         board->reportReaderDisconnect(false);
+        board->setReaderPause(std::chrono::milliseconds(options.pollIntervalMs));
         if (!board->startReader()) {
             std::printf("boardpointer: the board at %s cannot be read in the background.\n",
                         port.c_str());

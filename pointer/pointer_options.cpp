@@ -32,6 +32,21 @@ ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) 
     app.add_flag("--calibrate", options.calibrate,
                  "fit the aim first: aim at the pointer and fire, five times");
     app.add_flag("--smooth", options.smooth, "smooth the pointer's moves (a shot is not smoothed)");
+    const std::map<std::string, PointerDevice> devices{{"mouse", PointerDevice::Mouse},
+                                                       {"joystick", PointerDevice::Joystick}};
+    std::string device = "mouse";
+    app.add_option("--device", device,
+                   "what the uinput device is: mouse (default; buttons left and right) or "
+                   "joystick (trigger and thumb)")
+        ->type_name("mouse|joystick")
+        ->check([&devices](const std::string& text) {
+            return devices.count(text) ? std::string() : "not mouse or joystick: " + text;
+        });
+    app.add_option("--poll-interval", options.pollIntervalMs,
+                   "pause MS milliseconds after each answer of the board (0 to 20; default 0: "
+                   "ask again at once, at the board's own pace, for the most CPU)")
+        ->type_name("MS")
+        ->check(CLI::Range(0, kLongestPollIntervalMs));
     app.set_version_flag("--version", std::string("boardpointer ") + kProgramVersion,
                          "print boardpointer's version and exit");
     app.footer(
@@ -40,17 +55,27 @@ ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) 
         "Exit status: 0 stopped by SIGINT, SIGTERM or SIGHUP, 1 no board or no way to move the "
         "pointer, 2 bad use.");
 
+    const std::string usage =
+        "usage: boardpointer [--board PORTPATH] [--backend auto|uinput|xtest] "
+        "[--device mouse|joystick] [--poll-interval MS] [--calibrate] [--smooth]\n";
     ParsedPointerCommandLine parsed;
-    if (const auto stop = parseCommandLine(app, argc, argv, [](const std::string& why) {
-            return "boardpointer: " + why +
-                   "\nusage: boardpointer [--board PORTPATH] [--backend auto|uinput|xtest] "
-                   "[--calibrate] [--smooth]\n";
+    if (const auto stop = parseCommandLine(app, argc, argv, [&usage](const std::string& why) {
+            return "boardpointer: " + why + "\n" + usage;
         })) {
         parsed.exitStatus = stop->exitStatus;
         parsed.message = stop->message;
         return parsed;
     }
     options.backend = backends.at(backend);
+    options.device = devices.at(device);
+    if (options.device == PointerDevice::Joystick && options.backend == PointerBackend::XTest) {
+        parsed.exitStatus = 2;
+        parsed.message =
+            "boardpointer: --device joystick is a uinput device, not --backend xtest\n" + usage;
+        return parsed;
+    }
+    // A joystick is made through uinput only.
+    if (options.device == PointerDevice::Joystick) options.backend = PointerBackend::Uinput;
     parsed.options = options;
     return parsed;
 }

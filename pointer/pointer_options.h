@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "pointer_output.h"
+
 // How the pointer is moved.
 enum class PointerBackend {
     Auto,    // uinput where /dev/uinput opens, else XTest where a display is set
@@ -10,12 +12,20 @@ enum class PointerBackend {
     XTest,   // the X server's core pointer
 };
 
+// How long the board's reader pauses after each answer, in milliseconds:
+// 0 asks again at once, at the board's own pace, as a light gun's users
+// want it; at most 20.
+inline constexpr int kDefaultPollIntervalMs = 0;
+inline constexpr int kLongestPollIntervalMs = 20;
+
 // What boardpointer was asked to do.
 struct PointerOptions {
     std::string board;  // bus and port path; "" : the first board found
     PointerBackend backend = PointerBackend::Auto;
-    bool calibrate = false;  // calibrate first, even with a saved fit
-    bool smooth = false;     // the 1-euro filter on the pointer's moves
+    bool calibrate = false;                       // calibrate first, even with a saved fit
+    bool smooth = false;                          // the 1-euro filter on the pointer's moves
+    PointerDevice device = PointerDevice::Mouse;  // uinput only
+    int pollIntervalMs = kDefaultPollIntervalMs;
 };
 
 // Options to run with, or the status to end with at once after `message`

@@ -26,11 +26,20 @@ public:
     virtual const std::string& lastError() const = 0;
 };
 
+// What the uinput backend makes of the board. udev tags the mouse
+// ID_INPUT_MOUSE and the joystick ID_INPUT_JOYSTICK (it takes a device with
+// one joystick button alone for a keyboard, hence two).
+enum class PointerDevice {
+    Mouse,     // an absolute mouse: BTN_LEFT on the screen, BTN_RIGHT off it
+    Joystick,  // ABS_X, ABS_Y: BTN_TRIGGER on the screen, BTN_THUMB off it
+};
+
 // Identifies the board a uinput device stands for, so that two boards are told apart:
 // the device's name is "Kestova Board light gun (PORT)" and its phys "kestova-board/PORT",
 // PORT being the board's bus-and-port-path key as the saved fits use it (e.g. "1-2.3").
 struct PointerIdentity {
     std::string port;
+    PointerDevice device = PointerDevice::Mouse;
 };
 
 // Each answers nothing and sets `why` (one line, no trailing newline) when it cannot open.

@@ -4,7 +4,9 @@
 // without touch or tool buttons and without INPUT_PROP_DIRECT, for a mouse
 // (ID_INPUT_MOUSE): so it has just those. The desktop maps its whole range
 // onto the screen (or onto all monitors), as it does with a virtual machine's
-// tablet.
+// tablet. As a joystick (--device joystick) it has the same axes with
+// BTN_TRIGGER and BTN_THUMB, which udev takes for a joystick
+// (ID_INPUT_JOYSTICK).
 #include <fcntl.h>
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
@@ -34,10 +36,16 @@ constexpr unsigned kBoardProduct = 0x05dc;
 
 std::string errorText(int error) { return std::strerror(error); }
 
+unsigned buttonCode(PointerDevice kind, PointerButton button) {
+    const bool onScreen = button == PointerButton::Left;
+    if (kind == PointerDevice::Joystick) return onScreen ? BTN_TRIGGER : BTN_THUMB;
+    return onScreen ? BTN_LEFT : BTN_RIGHT;
+}
+
 class UinputOutput final : public PointerOutput {
 public:
-    UinputOutput(FdOwner node, UinputOwner device)
-        : node_(std::move(node)), device_(std::move(device)) {}
+    UinputOutput(FdOwner node, UinputOwner device, PointerDevice kind)
+        : node_(std::move(node)), device_(std::move(device)), kind_(kind) {}
     UinputOutput(const UinputOutput&) = delete;
     UinputOutput& operator=(const UinputOutput&) = delete;
 
@@ -48,7 +56,7 @@ public:
     bool moveTo(int x, int y) override { return sendAxis(ABS_X, x, x_) && sendAxis(ABS_Y, y, y_); }
 
     bool setButton(PointerButton button, bool down) override {
-        return send(EV_KEY, button == PointerButton::Left ? BTN_LEFT : BTN_RIGHT, down ? 1 : 0);
+        return send(EV_KEY, buttonCode(kind_, button), down ? 1 : 0);
     }
 
     // A record that changed nothing (every axis already in force) gets no
@@ -82,13 +90,14 @@ private:
 
     FdOwner node_;  // declared first: the node is not libevdev's, closed after the device
     UinputOwner device_;
+    PointerDevice kind_;
     std::optional<int> x_;
     std::optional<int> y_;
     bool changed_ = false;  // an event was sent since the last report
     std::string error_;
 };
 
-EvdevOwner describeDevice(const std::string& name) {
+EvdevOwner describeDevice(const std::string& name, PointerDevice kind) {
     EvdevOwner dev(libevdev_new());
     if (!dev) return dev;
     libevdev_set_name(dev.get(), name.c_str());
@@ -96,8 +105,8 @@ EvdevOwner describeDevice(const std::string& name) {
     libevdev_set_id_vendor(dev.get(), kBoardVendor);
     libevdev_set_id_product(dev.get(), kBoardProduct);
     libevdev_set_id_version(dev.get(), kDeviceVersion);
-    libevdev_enable_event_code(dev.get(), EV_KEY, BTN_LEFT, nullptr);
-    libevdev_enable_event_code(dev.get(), EV_KEY, BTN_RIGHT, nullptr);
+    for (const PointerButton button : {PointerButton::Left, PointerButton::Right})
+        libevdev_enable_event_code(dev.get(), EV_KEY, buttonCode(kind, button), nullptr);
     for (const auto& [axis, resolution] :
          {std::pair{ABS_X, kResolutionX}, std::pair{ABS_Y, kResolutionY}}) {
         input_absinfo info{};
@@ -123,7 +132,8 @@ std::unique_ptr<PointerOutput> openUinputOutput(const PointerIdentity& identity,
         why = std::string("uinput: cannot name the device: ") + errorText(errno);
         return nullptr;
     }
-    const EvdevOwner dev = describeDevice("Kestova Board light gun (" + identity.port + ")");
+    const EvdevOwner dev =
+        describeDevice("Kestova Board light gun (" + identity.port + ")", identity.device);
     if (!dev) {
         why = "uinput: out of memory";
         return nullptr;
@@ -134,5 +144,5 @@ std::unique_ptr<PointerOutput> openUinputOutput(const PointerIdentity& identity,
         why = "uinput: cannot create the device: " + errorText(-result);
         return nullptr;
     }
-    return std::make_unique<UinputOutput>(std::move(node), UinputOwner(device));
+    return std::make_unique<UinputOutput>(std::move(node), UinputOwner(device), identity.device);
 }

@@ -90,7 +90,10 @@ TEST(InstalledUdevRule, LetsTheSeatUserOpenTheBoard) {
               "TAG+=\"uaccess\"\n");
     EXPECT_EQ(ruleLinesOf(installedPrefix() / "lib/udev/rules.d/70-boardpointer-uinput.rules"),
               "KERNEL==\"uinput\", SUBSYSTEM==\"misc\", TAG+=\"uaccess\", "
-              "OPTIONS+=\"static_node=uinput\"\n");
+              "OPTIONS+=\"static_node=uinput\"\n"
+              "SUBSYSTEM==\"input\", KERNEL==\"event*\", ATTRS{phys}==\"kestova-board/?*\", "
+              "PROGRAM=\"/usr/bin/basename $attr{phys}\", "
+              "SYMLINK+=\"input/by-kestova/port-%c-event\"\n");
 }
 
 // `systemctl --user enable --now boardpointer` starts the installed program

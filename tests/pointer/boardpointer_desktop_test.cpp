@@ -197,6 +197,10 @@ const Kind kKinds[] = {
      {},
      {"ID_INPUT=1", "ID_INPUT_MOUSE=1"},
      {"ID_INPUT_JOYSTICK", "ID_INPUT_TABLET", "ID_INPUT_TOUCHSCREEN", "ID_INPUT_KEY"}},
+    {"Joystick",
+     {"--device", "joystick"},
+     {"ID_INPUT=1", "ID_INPUT_JOYSTICK=1"},
+     {"ID_INPUT_MOUSE", "ID_INPUT_TABLET", "ID_INPUT_TOUCHSCREEN", "ID_INPUT_KEY"}},
 };
 
 class BoardpointerUdevKind : public BoardpointerDesktop,
@@ -294,6 +298,25 @@ TEST_F(BoardpointerDesktop, LibinputFollowsTheAimAndTheShots) {
             EXPECT_NE(event.kind, "POINTER_MOTION_ABSOLUTE") << event.rest;
         }
     }
+}
+
+// The package's rule, through udev's own rule processing: the device gets a
+// link named by its board's port.
+TEST_F(BoardpointerDesktop, ThePackagesRuleLinksTheDeviceByItsPort) {
+    if (!privateNamespaceAvailable()) GTEST_SKIP() << "no private mount namespace here (root)";
+    const std::optional<UinputDevice> device = startPointer();
+    ASSERT_TRUE(device) << pointer_->standardOutput() << pointer_->standardError();
+    const std::string said =
+        finished(startTool({"readlink", "/dev/input/by-kestova/port-1-2.3-event"}, true,
+                           eventSyspath(*device), PORT_RULES_PATH));
+    const std::vector<std::string> links = linesWith(said, "udevadm: DEVLINKS=");
+    ASSERT_EQ(links.size(), 1u) << said;
+    EXPECT_NE(links[0].find("/dev/input/by-kestova/port-1-2.3-event"), std::string::npos)
+        << links[0];
+    // The link udev made leads to the device's node.
+    EXPECT_EQ(said.substr(said.rfind('\n', said.size() - 2) + 1),
+              ".." + device->devnode.substr(device->devnode.rfind('/')) + "\n")
+        << said;
 }
 
 }  // namespace

@@ -39,6 +39,6 @@ mkdir -p /etc/udev/rules.d
 mount -t tmpfs tmpfs /etc/udev/rules.d
 [ "$rules" = - ] || cp "$rules" /etc/udev/rules.d/
 
-LD_PRELOAD=$PRIVATE_UDEV_PRELOAD udevadm test --action=add "$syspath" 2>/dev/null |
+LD_PRELOAD=$PRIVATE_UDEV_PRELOAD udevadm test --action=add "$syspath" 2>/run/private-udev/udevadm.log |
   sed 's/^/udevadm: /'
 LD_PRELOAD=$PRIVATE_UDEV_PRELOAD exec "$@"
