@@ -437,6 +437,12 @@ gboolean UinputNode::Impl::onWrite(UMockdevIoctlBase*, UMockdevIoctlClient* clie
                 self->tell(UinputNotice::Kind::Event, found->second, &device->events.back());
                 self->deliver(*device, event);
             }
+            // The oldest half goes at once, so that the trimming costs a
+            // copy per event at most.
+            std::vector<UinputEvent>& events = device->events;
+            if (self->eventWindow != 0 && events.size() > 2 * self->eventWindow)
+                events.erase(events.begin(),
+                             events.end() - static_cast<std::ptrdiff_t>(self->eventWindow));
             result = static_cast<long>(count * sizeof(input_event));
         }
     }
@@ -463,6 +469,11 @@ std::string formatUinputNotice(const UinputNotice& notice, Clock::time_point ori
 void UinputNode::setListener(std::function<void(const UinputNotice&)> listener) {
     std::lock_guard lock(impl_->mutex);
     impl_->listener = std::move(listener);
+}
+
+void UinputNode::setEventWindow(std::size_t events) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->eventWindow = events;
 }
 
 UinputNode::UinputNode(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}

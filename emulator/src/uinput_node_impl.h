@@ -100,6 +100,7 @@ struct UinputNode::Impl {
              std::pair<GObjectOwner<UMockdevIoctlClient>, std::shared_ptr<EventNode>>>
         eventReaders;
     std::function<void(const UinputNotice&)> listener;
+    std::size_t eventWindow = 0;  // 0: every event is kept
 };
 
 }  // namespace boardemu

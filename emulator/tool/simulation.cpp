@@ -25,6 +25,9 @@ namespace {
 using boardemu::DeviceId;
 using boardemu::UsbTestbed;
 
+// The events of each uinput device kept in memory, however long the run.
+constexpr std::size_t kUinputEventWindow = 1024;
+
 void complain(const std::string& text) { std::fprintf(stderr, "boardsim: %s\n", text.c_str()); }
 
 // --log: one line per event; the listener runs on umockdev's worker thread
@@ -160,6 +163,8 @@ int runSimulation(const Options& options) {
     if (options.uinput) {
         boardemu::UinputNode* uinput = testbed.addUinput();
         if (!uinput) return complain(testbed.error()), 2;
+        // Nothing here reads a device's events back; --log writes them out.
+        uinput->setEventWindow(kUinputEventWindow);
         uinput->setListener(
             [&log, origin = testbed.origin()](const boardemu::UinputNotice& notice) {
                 log.write(boardemu::formatUinputNotice(notice, origin));

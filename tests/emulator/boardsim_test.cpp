@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -406,6 +407,23 @@ TEST(Boardsim, RefusesControlLinesItCannotTakeWhole) {
     EXPECT_EQ(events.find(" control xxx"), std::string::npos);
     EXPECT_EQ(events.find(" control aim 1"), std::string::npos) << events;
     EXPECT_NE(events.find(" control aim 4 5\n"), std::string::npos) << events;
+}
+
+// A uinput client may send events for hours, or thousands a write: boardsim
+// keeps a bounded window of them, not every one.
+TEST(Boardsim, KeepsABoundedWindowOfTheUinputEventsItIsSent) {
+    // 2,000 writes of 1,024 events: some 49 MB of events kept whole.
+    auto child = boardsim({"--uinput", "--", UINPUT_FLOOD_PATH, "2000"});
+    const auto status = child->waitForExit(60s);
+    ASSERT_TRUE(status);
+    ASSERT_EQ(status->shellStatus(), 0) << child->standardError();
+    long half = 0;
+    long end = 0;
+    ASSERT_EQ(std::sscanf(child->standardOutput().c_str(), "rss %ld %ld", &half, &end), 2)
+        << child->standardOutput();
+    ASSERT_GT(half, 0);
+    // The second million events add nothing lasting (kept whole: some 24 MB).
+    EXPECT_LT(end - half, 8 * 1024) << "kB: " << half << " after half, " << end << " at the end";
 }
 
 // Every failed open of an emulated node keeps one of the preload's 50

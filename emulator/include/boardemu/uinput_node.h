@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -101,6 +102,11 @@ public:
     std::vector<UinputDevice> devices() const;
     // How many times the node was opened.
     int connections() const;
+
+    // Keeps at most about the newest `events` events of each device (between
+    // `events` and twice as many), for a program that runs for hours; every
+    // event still reaches the listener. Without it every event is kept.
+    void setEventWindow(std::size_t events);
 
     // Called for every creation, event and removal, in order, on umockdev's
     // worker thread with the node locked: keep it short, and do not call
