@@ -22,6 +22,7 @@ packages=(
   pulseaudio pulseaudio-utils  # the sound tests: a private server with a null sink, parec
   libgl1-mesa-dri  # Mesa's software GL driver, which sanitizer builds keep loaded
   nlohmann-json3-dev libxml2-utils  # boardcheck: JSON summary; its tests: xmllint for the plot
+  libsqlite3-dev  # the arcade's high scores and kept matches
   scdoc
 )
 if [ "${1:-}" = package ]; then

@@ -9,8 +9,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "arcade_mode.h"
 #include "parse_command_line.h"
 #include "program_version.h"
+#include "score_database.h"
 #include "settings_file.h"
 
 namespace {
@@ -32,7 +34,8 @@ const char* const kFooter =
     "(0 to 1); its group [game] the key players (1 or 2); its groups [player1] and\n"
     "[player2] the keys crosshair, crosshair-colour and crosshair-size (one value\n"
     "each). Fitted aims are kept per board in $XDG_STATE_HOME/gallery/aim.ini (by\n"
-    "default ~/.local/state/gallery/aim.ini).\n";
+    "default ~/.local/state/gallery/aim.ini); the arcade's scores in\n"
+    "$XDG_DATA_HOME/gallery/scores.db (by default ~/.local/share/gallery/scores.db).\n";
 
 // A number no smaller than `least` (and above it unless `leastAllowed`).
 CLI::Validator numberFrom(double least, bool leastAllowed) {
@@ -105,6 +108,7 @@ UserFiles userFiles() {
     const std::filesystem::path state = baseDirectory("XDG_STATE_HOME", ".local/state");
     if (!config.empty()) files.settings = config / "gallery" / "gallery.conf";
     if (!state.empty()) files.savedAims = state / "gallery" / "aim.ini";
+    files.scores = scoreFilePath();
     return files;
 }
 
@@ -188,6 +192,18 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
                    "Its size in pixels of the 1280 x 720 picture, 8 to\n512 (default 96)")
         ->type_name("PIXELS")
         ->check(perPlayer(options.crosshairs, setCrosshairSize, "PIXELS"));
+    app.add_flag("--scores", options.showScores, "Print the arcade's high scores and exit");
+    app.add_option("--mode", options.scoresMode,
+                   "With --scores: only this mode's tables (classic,\nmoving, precision, "
+                   "quick-draw)")
+        ->type_name("NAME")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                if (modeNamed(text)) return {};
+                return "wants classic, moving, precision or quick-draw, not " + text;
+            },
+            "", "mode"));
+    app.add_flag("--json", options.scoresJson, "With --scores: print them as JSON");
 
     if (const auto stop = parseCommandLine(app, argc, argv, [](const std::string& why) {
             return "gallery: " + why + " (gallery --help lists the options)\n";
@@ -195,7 +211,15 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
         std::fputs(stop->message.c_str(), stop->exitStatus == 0 ? stdout : stderr);
         return stop->exitStatus;
     }
+    if (!options.showScores && (options.scoresJson || !options.scoresMode.empty())) {
+        std::fputs(
+            "gallery: --mode and --json go with --scores (gallery --help lists the options)\n",
+            stderr);
+        return 2;
+    }
     if (options.recalibrate) options.fittedAim = true;
+    if (!options.scoresMode.empty())
+        options.scoresMode = std::string(modeName(*modeNamed(options.scoresMode)));
     if (options.soundAsked) options.sound = true;
     if (mute) options.sound = false;
     return std::nullopt;

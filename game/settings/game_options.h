@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "crosshair_look.h"
 #include "match_aim.h"
@@ -22,6 +23,11 @@ struct GameOptions {
     double soundVolume = 1.0;  // 0..1, the gain of every sound
     int players = 1;           // 2: two players on two boards (one board: the one-player game)
     std::array<CrosshairLook, 2> crosshairs;  // player 1's (the one player's) and player 2's
+    // `gallery --scores`: print the high scores and end; --mode picks one
+    // mode's (empty: all), --json prints them for programs.
+    bool showScores = false;
+    std::string scoresMode;
+    bool scoresJson = false;
     // Start-up failures are shown in a window too: a start from the
     // desktop's menu has no console to read them on.
     bool messageWindow = false;
@@ -32,10 +38,12 @@ std::optional<AngleSmoothing> smoothingFor(const GameOptions& options);
 
 // Where the player's files are: the settings under $XDG_CONFIG_HOME
 // (~/.config), the saved aims under $XDG_STATE_HOME (~/.local/state), each in
-// a folder "gallery". Empty paths when neither variable nor HOME is set.
+// a folder "gallery"; the arcade's scores under $XDG_DATA_HOME
+// (~/.local/share). Empty paths when neither variable nor HOME is set.
 struct UserFiles {
     std::filesystem::path settings;   // .../gallery/gallery.conf
     std::filesystem::path savedAims;  // .../gallery/aim.ini
+    std::filesystem::path scores;     // the arcade's, see scoreFilePath()
 };
 UserFiles userFiles();
 

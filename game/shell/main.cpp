@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game_options.h"
+#include "high_score_listing.h"
 #include "shell.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     GameOptions options;
     if (const std::optional<int> status = readGameOptions(argc, argv, files, options))
         return *status;
+    if (options.showScores) return printHighScores(options, files);
     return runGame(options, files);
 }
