@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,8 @@ constexpr int kStatusFailed = 1;
 // How often a board that went away is looked for again: a failed open costs
 // the emulation a descriptor for good, so never at full speed.
 constexpr int kReplugLookMs = 500;
+// How long a release may wait at the end for an output that reads nothing.
+constexpr int kLastWriteMs = 1000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -81,15 +84,31 @@ enum class RunEnd { Stopped, Unplugged, OutputGone };
 // program by default ends it so, once the buttons are let go.
 bool isStop(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGHUP; }
 
+// What to watch the output's descriptor for: its peer's words (its end
+// among them) always, room to write while something waits.
+pollfd outputPoll(const PointerOutput& output, const PointerSession& session) {
+    const short events = POLLIN | (session.hasPending() ? POLLOUT : 0);
+    return pollfd{output.fd(), events, 0};
+}
+
+// Answers what poll saw on the output's descriptor; false when the output
+// has gone.
+bool serveOutput(const pollfd& seen, PointerOutput& output, PointerSession& session) {
+    if ((seen.revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !output.takeWhatCame()) return false;
+    return session.flush();
+}
+
 // Feeds the board's records to the session until a signal (`endedBy` set),
 // an unplug or the output's end.
-RunEnd run(KestovaUsbDevice& board, RecordInbox& inbox, PointerSession& session,
-           const signals::StopSignals& stop, int& endedBy) {
-    pollfd fds[2] = {{stop.fd(), POLLIN, 0}, {inbox.fd(), POLLIN, 0}};
+RunEnd run(KestovaUsbDevice& board, RecordInbox& inbox, PointerOutput& output,
+           PointerSession& session, const signals::StopSignals& stop, int& endedBy) {
+    pollfd fds[3] = {{stop.fd(), POLLIN, 0}, {inbox.fd(), POLLIN, 0}, {}};
     for (;;) {
-        if (poll(fds, 2, -1) < 0) continue;  // EINTR
+        fds[2] = outputPoll(output, session);
+        if (poll(fds, 3, -1) < 0) continue;  // EINTR
         if ((fds[0].revents & POLLIN) != 0 && (endedBy = stop.takePending()) != 0)
             return RunEnd::Stopped;
+        if (!serveOutput(fds[2], output, session)) return RunEnd::OutputGone;
         for (const Arrival& arrival : inbox.take()) {
             if (arrival.result == LIBUSB_ERROR_NO_DEVICE) return RunEnd::Unplugged;
             BoardReading reading;
@@ -100,18 +119,47 @@ RunEnd run(KestovaUsbDevice& board, RecordInbox& inbox, PointerSession& session,
     }
 }
 
-// Waits for the board to come back at `port`; false when a signal came
-// first (`endedBy` set).
-bool waitForReplug(UsbContext& usb, const std::string& port,
-                   std::unique_ptr<KestovaUsbDevice>& board, const signals::StopSignals& stop,
-                   int& endedBy) {
-    pollfd fd{stop.fd(), POLLIN, 0};
+enum class ReplugEnd { Back, Stopped, OutputGone };
+
+// Waits for the board to come back at `port`, still serving the output.
+ReplugEnd waitForReplug(UsbContext& usb, const std::string& port,
+                        std::unique_ptr<KestovaUsbDevice>& board, PointerOutput& output,
+                        PointerSession& session, const signals::StopSignals& stop, int& endedBy) {
+    auto nextLook = Clock::now();
+    pollfd fds[2] = {{stop.fd(), POLLIN, 0}, {}};
     for (;;) {
-        const int ready = poll(&fd, 1, kReplugLookMs);
-        if (ready > 0 && (fd.revents & POLLIN) != 0 && (endedBy = stop.takePending()) != 0)
-            return false;
-        if (findBoard(usb, port, board, OpenFailureReport::Silent)) return true;
+        fds[1] = outputPoll(output, session);
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(nextLook - Clock::now());
+        const int ready = poll(fds, 2, static_cast<int>(std::max<long>(0, wait.count())));
+        if (ready > 0 && (fds[0].revents & POLLIN) != 0 && (endedBy = stop.takePending()) != 0)
+            return ReplugEnd::Stopped;
+        if (ready > 0 && !serveOutput(fds[1], output, session)) return ReplugEnd::OutputGone;
+        if (Clock::now() < nextLook) continue;
+        if (findBoard(usb, port, board, OpenFailureReport::Silent)) return ReplugEnd::Back;
+        nextLook = Clock::now() + std::chrono::milliseconds(kReplugLookMs);
     }
+}
+
+// Before the end: what still waits (a release) goes out if the output takes
+// it within kLastWriteMs; a second signal ends the wait. Says so when a
+// button stays pressed.
+void finishOutput(PointerOutput& output, PointerSession& session,
+                  const signals::StopSignals& stop) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kLastWriteMs);
+    pollfd fds[2] = {{stop.fd(), POLLIN, 0}, {}};
+    while (session.hasPending()) {
+        fds[1] = outputPoll(output, session);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 || fds[1].fd < 0) break;
+        if (poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
+        if ((fds[0].revents & POLLIN) != 0) break;
+        if (!serveOutput(fds[1], output, session)) return;
+    }
+    if (const std::optional<PointerButton> held = session.heldOnOutput())
+        std::printf("boardpointer: the X display reads nothing; button %d stays pressed.\n",
+                    *held == PointerButton::Left ? 1 : 3);
 }
 
 // The program up to its end; `endedBy` is the signal that ended it, if one did.
@@ -154,6 +202,11 @@ int runPointer(int argc, char** argv, int& endedBy) {
         return kStatusFailed;
     }
     PointerSession session(*output, port, savedAims(), options);
+    const auto outputGone = [&output] {
+        std::printf("boardpointer: %s.\n", output->lastError().c_str());
+        return kStatusFailed;
+    };
+    if (!session.flush()) return outputGone();
 
     for (;;) {
         inbox.listenTo(*board);
@@ -163,29 +216,30 @@ int runPointer(int argc, char** argv, int& endedBy) {
         if (!board->startReader()) {
             std::printf("boardpointer: the board at %s cannot be read in the background.\n",
                         port.c_str());
-            session.releaseAll();
+            if (session.releaseAll()) finishOutput(*output, session, stop);
             return kStatusFailed;
         }
-        const RunEnd end = run(*board, inbox, session, stop, endedBy);
+        const RunEnd end = run(*board, inbox, *output, session, stop, endedBy);
         board->stopReader();
         board->observeReaderRequests({});
         inbox.take();
-        if (end == RunEnd::OutputGone) {
-            std::printf("boardpointer: %s.\n", output->lastError().c_str());
-            return kStatusFailed;
+        if (end == RunEnd::OutputGone) return outputGone();
+        if (!session.releaseAll()) return outputGone();
+        if (end == RunEnd::Stopped) {
+            finishOutput(*output, session, stop);
+            return kStatusStopped;
         }
-        if (!session.releaseAll()) {
-            std::printf("boardpointer: %s.\n", output->lastError().c_str());
-            return kStatusFailed;
-        }
-        if (end == RunEnd::Stopped) return kStatusStopped;
 
         board.reset();
         std::printf("boardpointer: the board at %s went away; waiting for it to come back.\n",
                     port.c_str());
-        if (!waitForReplug(usb, port, board, stop, endedBy)) return kStatusStopped;
+        switch (waitForReplug(usb, port, board, *output, session, stop, endedBy)) {
+            case ReplugEnd::Back: break;
+            case ReplugEnd::Stopped: finishOutput(*output, session, stop); return kStatusStopped;
+            case ReplugEnd::OutputGone: return outputGone();
+        }
         std::printf("boardpointer: the board is back at %s.\n", port.c_str());
-        session.resume();
+        if (!session.resume()) return outputGone();
     }
 }
 

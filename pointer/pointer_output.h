@@ -15,7 +15,8 @@ struct PointerExtent {
 
 // What moves the desktop's pointer. Calls come from one thread (the program's
 // main loop). Each call returns false, with `lastError()` naming why, when the
-// output has gone (the display closed, the device removed).
+// output has gone (the display closed, the device removed). A record's calls
+// never wait for the peer when canTakeRecord() said yes.
 class PointerOutput {
 public:
     virtual ~PointerOutput() = default;
@@ -24,6 +25,16 @@ public:
     virtual bool setButton(PointerButton button, bool down) = 0;
     virtual bool endRecord() = 0;  // one record's changes are complete (SYN_REPORT / XFlush)
     virtual const std::string& lastError() const = 0;
+
+    // The descriptor the output's peer talks on, to poll; -1 for none. When
+    // it is readable or hung up, takeWhatCame() reads it.
+    virtual int fd() const { return -1; }
+    // Whether a record goes out now without waiting: a peer that reads
+    // nothing (a stopped X server) fills the connection, and the next write
+    // would block until it reads again.
+    virtual bool canTakeRecord() { return true; }
+    // Takes what the peer sent; false when that is the connection's end.
+    virtual bool takeWhatCame() { return true; }
 };
 
 // What the uinput backend makes of the board. udev tags the mouse

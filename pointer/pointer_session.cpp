@@ -24,54 +24,76 @@ bool PointerSession::take(const BoardReading& reading, double seconds) {
     // point's shot with this one's aim.
     BoardReading settled = reading;
     settled.firePressed = fire_.settle(reading.firePressed, seconds);
-    return calibration_ ? calibrate(settled) : point(settled, seconds);
+    if (calibration_) {
+        calibrate(settled);
+    } else {
+        point(settled, seconds);
+    }
+    return flush();
+}
+
+bool PointerSession::flush() {
+    if (pending_.empty() || !output_.canTakeRecord()) return true;
+    return pending_.writeTo(output_);
 }
 
 bool PointerSession::releaseAll() {
-    const PointerStep step = machine_.releaseAll();
-    return !step.changesOutput() || apply(step);
+    pending_.add(machine_.releaseAll());
+    return flush();
 }
 
-void PointerSession::resume() {
+bool PointerSession::resume() {
     fire_.reset();
     if (aim_) aim_->resetSmoothing();
+    if (!calibration_) return true;
+    // The desktop's own mouse may have moved the pointer meanwhile: it goes
+    // back onto the target. A nudge first, as a device drops an axis value
+    // already in force.
+    const PointerPoint at = calibration_->target();
+    pending_.forgetPlace();
+    pending_.moveTo(PointerPoint{at.x + 1 < extent_.width ? at.x + 1 : at.x - 1, at.y});
+    if (!flush()) return false;
+    pending_.moveTo(at);
+    return flush();
 }
 
-bool PointerSession::startCalibration() {
+void PointerSession::startCalibration() {
     calibration_.emplace(extent_);
     std::printf(
         "boardpointer: calibrating: aim at the pointer and fire, at the middle and near the top, "
         "bottom, left and right edges.\n");
-    return showTarget();
+    showTarget();
 }
 
-bool PointerSession::showTarget() {
+void PointerSession::showTarget() {
     std::printf("boardpointer: aim at the pointer (%s) and fire.\n", calibration_->pointName());
-    const PointerPoint at = calibration_->target();
-    return output_.moveTo(at.x, at.y) && output_.endRecord();
+    // Put there again even when it stands there: it may have been moved.
+    pending_.forgetPlace();
+    pending_.moveTo(calibration_->target());
 }
 
-bool PointerSession::calibrate(const BoardReading& reading) {
+void PointerSession::calibrate(const BoardReading& reading) {
     switch (calibration_->next(reading)) {
-        case PointerCalibration::Event::Waiting: return true;
-        case PointerCalibration::Event::Taken: return showTarget();
+        case PointerCalibration::Event::Waiting: return;
+        case PointerCalibration::Event::Taken: showTarget(); return;
         case PointerCalibration::Event::Refused:
             std::printf("boardpointer: that shot is refused: %s.\n",
                         misfireReason(calibration_->misfire()));
-            return showTarget();
+            showTarget();
+            return;
         case PointerCalibration::Event::NoFit:
             std::printf("boardpointer: the five shots fit no seat; once more.\n");
-            return showTarget();
+            showTarget();
+            return;
         case PointerCalibration::Event::Done: break;
     }
     aim_.emplace(calibration_->fit(), calibration_->centre(), smooth_);
     calibration_.reset();
     save();
     std::printf("boardpointer: calibrated.\n");
-    return true;
 }
 
-bool PointerSession::point(const BoardReading& reading, double seconds) {
+void PointerSession::point(const BoardReading& reading, double seconds) {
     const AimedAt aimed = aim_->aim(reading.yaw, reading.pitch, seconds);
     const PointerStep step = machine_.next(aimed, reading.shotEnabled, reading.firePressed);
     if (step.recentre) {
@@ -79,15 +101,7 @@ bool PointerSession::point(const BoardReading& reading, double seconds) {
         save();
         std::printf("boardpointer: recentred.\n");
     }
-    return !step.changesOutput() || apply(step);
-}
-
-bool PointerSession::apply(const PointerStep& step) {
-    for (const PointerButton button : step.releases)
-        if (!output_.setButton(button, false)) return false;
-    if (step.move && !output_.moveTo(step.move->x, step.move->y)) return false;
-    if (step.press && !output_.setButton(*step.press, true)) return false;
-    return output_.endRecord();
+    pending_.add(step);
 }
 
 void PointerSession::save() {

@@ -8,6 +8,7 @@
 #include "board_record.h"
 #include "fire_debounce.h"
 #include "output_aim.h"
+#include "pending_output.h"
 #include "pointer_calibration.h"
 #include "pointer_options.h"
 #include "pointer_output.h"
@@ -23,22 +24,30 @@ public:
     PointerSession(PointerOutput& output, std::string port, std::optional<SavedAims> saved,
                    const PointerOptions& options);
 
-    // Takes one record read at `seconds` (a monotonic clock). False when the
-    // output has gone (lastError names why).
+    // Takes one record read at `seconds` (a monotonic clock) and writes what
+    // it changes, if the output takes it now; else that waits, newest kept
+    // (flush). False when the output has gone (lastError names why).
     bool take(const BoardReading& reading, double seconds);
 
-    // The board is back after a pause: the smoothing starts afresh.
-    void resume();
+    // Writes what waits, if the output takes it now. False as above.
+    bool flush();
+    bool hasPending() const { return !pending_.empty(); }
+    // A button pressed on the output whose release has not gone out.
+    std::optional<PointerButton> heldOnOutput() const { return pending_.heldOnOutput(); }
 
-    // Lets go of every held button and ends the record. False as above.
+    // The board is back after a pause: the smoothing starts afresh; in the
+    // calibration the pointer goes back onto its target. False as above.
+    bool resume();
+
+    // Lets go of every held button (written when the output takes it).
+    // False as above.
     bool releaseAll();
 
 private:
-    bool startCalibration();
-    bool calibrate(const BoardReading& reading);
-    bool point(const BoardReading& reading, double seconds);
-    bool apply(const PointerStep& step);
-    bool showTarget();
+    void startCalibration();
+    void calibrate(const BoardReading& reading);
+    void point(const BoardReading& reading, double seconds);
+    void showTarget();
     void save();
 
     PointerOutput& output_;
@@ -50,4 +59,5 @@ private:
     std::optional<PointerCalibration> calibration_;
     std::optional<PointerAim> aim_;
     PointerStateMachine machine_;
+    PendingOutput pending_;
 };

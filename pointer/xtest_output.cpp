@@ -1,12 +1,22 @@
 // The X server's core pointer, moved and clicked through the XTest extension.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
+#include "fd_owner.h"
 #include "pointer_output.h"
 
 namespace {
+
+constexpr std::chrono::milliseconds kCloseWait{500};
 
 // Xlib ends the process from a lost connection unless the exit handler
 // returns; this one marks the display as gone instead.
@@ -25,7 +35,26 @@ public:
         XSetIOErrorExitHandler(display_, markDisplayLost, nullptr);
     }
     ~XTestOutput() override {
-        if (!displayLost) XCloseDisplay(display_);
+        if (displayLost) return;
+        // The close waits for the server's answer, which one that reads
+        // nothing never gives: past kCloseWait the socket is shut (through a
+        // copy, which the close cannot have handed on), and that ends it.
+        const FdOwner socket(fcntl(ConnectionNumber(display_), F_DUPFD_CLOEXEC, 0));
+        std::mutex mutex;
+        std::condition_variable done;
+        bool closed = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (!done.wait_for(lock, kCloseWait, [&] { return closed; }) && socket)
+                shutdown(socket.get(), SHUT_RDWR);
+        });
+        XCloseDisplay(display_);
+        {
+            const std::lock_guard lock(mutex);
+            closed = true;
+        }
+        done.notify_one();
+        watchdog.join();
     }
     XTestOutput(const XTestOutput&) = delete;
     XTestOutput& operator=(const XTestOutput&) = delete;
@@ -52,6 +81,26 @@ public:
     }
 
     const std::string& lastError() const override { return error_; }
+
+    int fd() const override { return ConnectionNumber(display_); }
+
+    // A record is a few dozen bytes: it fits wherever the socket says it
+    // is writable. An error or a hang-up lets the write find the end.
+    bool canTakeRecord() override {
+        pollfd out{ConnectionNumber(display_), POLLOUT, 0};
+        return displayLost || (poll(&out, 1, 0) == 1 && out.revents != 0);
+    }
+
+    // Nothing is asked for but errors and the events every client gets;
+    // reading them is how the connection's end is seen.
+    bool takeWhatCame() override {
+        if (!alive()) return false;
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+        }
+        return alive();
+    }
 
 private:
     bool alive() {

@@ -292,15 +292,96 @@ TEST_F(Boardpointer, FireAtTheMiddleWithShotsDisabledRecentresTheAim) {
     EXPECT_TRUE(waitForPointerAt(100, 600));
 }
 
+// An X server that reads nothing (stopped, as a hung desktop): what would
+// go out fills the connection within a second or two, records moving the
+// pointer at the board's pace.
+class BoardpointerStalledServer : public Boardpointer {
+protected:
+    void stallTheServer() {
+        send("noise 0.3");
+        std::this_thread::sleep_for(200ms);
+        ASSERT_EQ(kill(server_.pid(), SIGSTOP), 0);
+        stalled_ = true;
+        std::this_thread::sleep_for(2500ms);
+        send("noise 0");
+    }
+    void resumeTheServer() {
+        if (stalled_) kill(server_.pid(), SIGCONT);
+        stalled_ = false;
+    }
+    void TearDown() override {
+        resumeTheServer();
+        Boardpointer::TearDown();
+    }
+    bool stalled_ = false;
+};
+
+TEST_F(BoardpointerStalledServer, AStopStillEndsIt) {
+    start();
+    calibrate();
+    stallTheServer();
+    ASSERT_TRUE(program_->sendSignal(SIGTERM));
+    const auto status = program_->waitForExit(5s);
+    resumeTheServer();
+    ASSERT_TRUE(status) << "still running: " << program_->standardOutput();
+    EXPECT_EQ(status->shellStatus(), 0);
+}
+
+// Once it reads again it gets the clicks and the newest place, not every
+// record that came meanwhile.
+TEST_F(BoardpointerStalledServer, TheClicksAndTheNewestPlaceGoOutOnceItReadsAgain) {
+    screen::ClientWindow window(server_.display(), "target", screen::Box{0, 0, kWidth, kHeight},
+                                0xffffff);
+    ASSERT_TRUE(window.isOpen());
+    start();
+    calibrate();
+    send("shot on");
+    stallTheServer();
+    aimAt(300, 200);
+    std::this_thread::sleep_for(100ms);
+    pressFire();
+    pressFire();
+    aimAt(700, 500);
+    std::this_thread::sleep_for(100ms);
+    resumeTheServer();
+    for (int click = 0; click < 2; ++click) {
+        const auto press = window.waitForButtonPress(5s);
+        ASSERT_TRUE(press) << "click " << click;
+        EXPECT_EQ(press->button, screen::kLeftButton);
+        EXPECT_NEAR(press->x, 300, kTolerance);
+        EXPECT_NEAR(press->y, 200, kTolerance);
+    }
+    EXPECT_FALSE(window.waitForButtonPress(300ms));
+    EXPECT_TRUE(waitForPointerAt(700, 500));
+    EXPECT_TRUE(waitForButton(screen::kLeftButton, false));
+}
+
+// The desktop's own mouse moved the pointer while the board was away: back,
+// the calibration puts it on its target again, where the player aims.
+TEST_F(Boardpointer, BackDuringTheCalibrationThePointerIsOnItsTargetAgain) {
+    start();
+    ASSERT_TRUE(program_->waitForOutput("(the middle)", 10s)) << program_->standardOutput();
+    send(seat_.aimAt(kWidth / 2, kHeight / 2));
+    std::this_thread::sleep_for(50ms);
+    pressFire();
+    ASSERT_TRUE(program_->waitForOutput("(near the top edge)", 10s)) << program_->standardOutput();
+    const auto target = pointer();
+    ASSERT_TRUE(target);
+    send("unplug");
+    ASSERT_TRUE(program_->waitForOutput("went away", 5s)) << program_->standardOutput();
+    ASSERT_TRUE(screen::movePointer(*x_, 100, 600));
+    ASSERT_TRUE(waitForPointerAt(100, 600));
+    send("plug");
+    ASSERT_TRUE(program_->waitForOutput("is back", 10s)) << program_->standardOutput();
+    EXPECT_TRUE(waitForPointerAt(target->x, target->y));
+}
+
 TEST_F(Boardpointer, ALostDisplayEndsItInOneLineWithStatus1) {
     start();
     ASSERT_TRUE(program_->waitForOutput("(the middle)", 10s)) << program_->standardOutput();
+    // With the board still, nothing goes out: the connection's end itself
+    // is seen (so that a user unit's restart comes).
     server_.stop();
-    // The shot at the middle moves the pointer to the next point: that finds
-    // the display gone.
-    send(seat_.aimAt(kWidth / 2, kHeight / 2));
-    std::this_thread::sleep_for(100ms);
-    send("fire on");
     const auto status = program_->waitForExit(10s);
     ASSERT_TRUE(status) << program_->standardOutput();
     EXPECT_EQ(status->shellStatus(), 1);
