@@ -33,6 +33,7 @@ const char* const kHelpText =
     "  --unplugged            start unplugged (plug it in with the control command \"plug\")\n"
     "  --boards 2             a second board, the same but one port on (2 for the default 1):\n"
     "                         device 2 of the control channel; --follow-mouse drives board 1\n"
+    "                         and the second starts with shots enabled\n"
     "  --follow-mouse         the software board: aims where the mouse pointer of $DISPLAY is\n"
     "                         on the game's picture, at any screen size; the left button\n"
     "                         fires, and a click between two looks at the pointer counts\n"

@@ -62,7 +62,16 @@ const ControlCommands::Command ControlCommands::kCommands[] = {
 
 ControlCommands::ControlCommands(boardemu::UsbTestbed& testbed,
                                  std::vector<boardemu::DeviceId> devices)
-    : testbed_(testbed), devices_(std::move(devices)), fields_(devices_.size()) {}
+    : testbed_(testbed), devices_(std::move(devices)) {
+    // "aim", "fire" and "shot" change only their part of the record each
+    // device starts with.
+    for (boardemu::DeviceId device : devices_) {
+        const std::optional<boardemu::Record> record = testbed_.record(device);
+        const std::optional<boardemu::RecordFields> fields =
+            record ? boardemu::parseRecord(*record) : std::nullopt;
+        fields_.push_back(fields.value_or(boardemu::RecordFields{}));
+    }
+}
 
 std::string ControlCommands::run(std::string_view line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "boardemu/usb_testbed.h"
@@ -61,9 +62,16 @@ private:
 };
 
 // --boards 2: the second board is the first one, one port further on (its
-// last port plus one; port 1 without a path).
+// last port plus one; port 1 without a path). Beside the software board,
+// which enables shots whenever it fires, it starts with shots enabled, so
+// that "2: fire on" shoots as a click does.
 boardemu::DeviceSetup secondBoard(const Options& options) {
     boardemu::DeviceSetup second = options.board;
+    if (options.followMouse)
+        if (std::optional<boardemu::RecordFields> fields = boardemu::parseRecord(second.record)) {
+            fields->shotEnabled = true;
+            second.record = boardemu::formatRecord(*fields);
+        }
     if (second.portPath.empty()) {
         second.portPath = {1};
     } else if (second.portPath.back() < 255) {
