@@ -23,7 +23,8 @@ std::unique_ptr<PairGame> startPairGame(UsbContext& usb,
         if (options.fittedAim)
             prepareFittedAim(seat.fitted, seat.location, files.savedAims, options.recalibrate);
         seat.aiming.smoothing = smoothingFor(options);
-        startReadingSeat(seat);
+        SeatView view = seat.view();
+        startReadingSeat(view);
     }
     return pair;
 }
@@ -38,23 +39,17 @@ SeatReconnection::SeatReconnection(UsbContext& usb, PairGame& pair) : usb(usb), 
 void SeatReconnection::update(double now) {
     for (std::size_t index = 0; index < kPairSeats; ++index) {
         Seat& seat = pair.seats[index];
-        if (!seat.reconnect.searchDue(seatConnected(seat), now)) continue;
-        const OpenFailureReport report =
-            seat.openFailureReported ? OpenFailureReport::Silent : OpenFailureReport::Printed;
         // Only a board at this seat's own port is this seat's.
-        if (usb.findBoardAt(seat.location, seat.board, report)) {
-            startReadingSeat(seat);
-            if (pair.numbers.of(index) == 0) {
-                std::fputs("Kestova Board connected again.\n", stdout);
-            } else {
-                std::printf("Kestova Board connected again (%s).\n", seatName(pair, index).c_str());
-            }
-            std::fflush(stdout);
-            seat.openFailureReported = false;
-            seat.fireDown = true;  // a press held while it came back is not a new one
-        } else if (usb.lastOpenError() != 0) {
-            seat.openFailureReported = true;
+        if (!seat.search.update(usb, seat.board, seat.location, now)) continue;
+        SeatView view = seat.view();
+        startReadingSeat(view);
+        if (pair.numbers.of(index) == 0) {
+            std::fputs("Kestova Board connected again.\n", stdout);
+        } else {
+            std::printf("Kestova Board connected again (%s).\n", seatName(pair, index).c_str());
         }
+        std::fflush(stdout);
+        seat.fireDown = true;  // a press held while it came back is not a new one
     }
 }
 

@@ -1,14 +1,10 @@
 #include "pair_state.h"
 
-bool seatConnected(const Seat& seat) { return seat.board != nullptr && seat.board->isOpen(); }
-
-void startReadingSeat(Seat& seat) {
-    if (!seat.board->startReader(ReaderPace::OnePerCopy)) seat.board->close();
-}
+bool seatConnected(const Seat& seat) { return boardOpen(seat.board); }
 
 bool readSeat(Seat& seat) {
-    if (!seatConnected(seat) || !seat.board->copyLatest(seat.recordBuffer.data())) return false;
-    return parseBoardRecord(seat.recordBuffer, seat.reading);
+    SeatView view = seat.view();
+    return readSeat(view);
 }
 
 bool firePressedNow(Seat& seat) {

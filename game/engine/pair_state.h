@@ -6,11 +6,12 @@
 #include <string>
 
 #include "board_record.h"
+#include "board_search.h"
 #include "fitted_aim_state.h"
 #include "kestova_usb_device.h"
 #include "match_aiming.h"
 #include "pair_rules.h"
-#include "reconnect_schedule.h"
+#include "seat.h"
 #include "sprites.h"
 
 // One board of the two-player game and the player who holds it. A seat is
@@ -31,8 +32,22 @@ struct Seat {
     std::int32_t crosshairX = 0;  // the crosshair's drawn corner, window pixels
     std::int32_t crosshairY = 0;
     std::int32_t hits = 0;
-    ReconnectSchedule reconnect{1.0};
-    bool openFailureReported = false;  // in the current time away
+    BoardSearch search;  // for this seat's board, at its own port
+
+    // What the match steps read and write of this seat.
+    SeatView view() {
+        return SeatView{board,
+                        recordBuffer,
+                        reading,
+                        centreYaw,
+                        centrePitch,
+                        crosshairX,
+                        crosshairY,
+                        hits,
+                        aiming,
+                        fitted,
+                        SeatReading::Background};
+    }
 };
 
 // The two-player game's own state, beside the one-player fields of
@@ -54,15 +69,9 @@ void pairResultsScene();
 // True while the seat's board holds an open handle.
 bool seatConnected(const Seat& seat);
 
-// Starts reading the seat's newly opened board in the background; a board
-// that cannot be read so is closed, and looked for again as a lost one.
-void startReadingSeat(Seat& seat);
-
-// This frame's record of the seat's board, parsed into its reading, without
-// waiting: the newest the reader brought (again, when the board has not
-// answered since); true when the parser accepted it. False at once while
-// the board is away or before its first answer. Each scene reads every
-// seat once a frame, which asks the board for the next frame's record.
+// This frame's record of the seat's board (readSeat on its view): the
+// newest its reader brought, without waiting. Each scene reads every seat
+// once a frame, which asks the board for the next frame's record.
 bool readSeat(Seat& seat);
 
 // After readSeat answered true: whether fire went down with this record

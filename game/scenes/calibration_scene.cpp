@@ -18,6 +18,7 @@
 
 #include "fitted_calibration.h"
 #include "game_state.h"
+#include "match_steps.h"
 #include "screen_layout.h"
 
 namespace {
@@ -26,7 +27,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kStepPause = 200ms;
 constexpr int kPromptStep = static_cast<int>(kCalibrationTargetCorners.size());
-constexpr double kMatchSeconds = 60.0;
 
 constexpr double kPreviewSeconds = 3.0;
 
@@ -82,33 +82,6 @@ int nextFittedStep(GameState& state, int step, const BoardReading& pressed) {
     return step;
 }
 
-// The match's aim, chosen here once: the fit (made in this calibration, or
-// kept and centred anew) or the fixed seat.
-void chooseMatchAim(GameState& state) {
-    FittedAimState& fitted = state.fitted;
-    if (state.options.fittedAim && fitted.fit) {
-        if (!fitted.aimFromThisFit)
-            state.aiming.aim.emplace(
-                FittedAimModel(*fitted.fit, state.centreYaw, state.centrePitch));
-    } else {
-        state.aiming.aim.emplace(*state.aimModel);
-    }
-    fitted.aimFromThisFit = false;
-}
-
-void startMatch(GameState& state) {
-    state.calibrationStep = 0;
-    state.matchEndTime = state.gameClock + kMatchSeconds;
-    state.currentScene = playScene;
-    state.needNewTarget = true;
-    state.hitCount = 0;
-    state.aimModel =
-        std::make_unique<AimModel>(kViewDistance, kPhysicalWidth, kPhysicalHeight, state.centreYaw,
-                                   state.centrePitch, kWindowWidth * 1.0, kWindowHeight * 1.0);
-    chooseMatchAim(state);
-    if (state.aiming.smoothing) state.aiming.smoothing->reset();
-}
-
 }  // namespace
 
 void calibrationScene() {
@@ -137,6 +110,6 @@ void calibrationScene() {
         state.calibrationStep =
             state.options.fittedAim ? nextFittedStep(state, step, pressed) : step + 1;
     } else {
-        startMatch(state);
+        startMatch(state, playScene);
     }
 }

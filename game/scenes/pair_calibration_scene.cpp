@@ -17,13 +17,14 @@
 #include "fitted_calibration.h"
 #include "game_colours.h"
 #include "game_state.h"
+#include "match_steps.h"
+#include "pair_calibration.h"
 #include "pair_state.h"
 #include "screen_layout.h"
 
 namespace {
 
 constexpr int kPromptStep = static_cast<int>(kCalibrationTargetCorners.size());
-constexpr double kMatchSeconds = 60.0;
 
 const ALLEGRO_COLOR& playerColour(int number) {
     static const ALLEGRO_COLOR colours[] = {
@@ -99,49 +100,16 @@ bool takeShot(GameState& state, std::size_t index, int step) {
     return takeFittedShot(seat.fitted, step, seat.reading) != FittedShot::Again;
 }
 
-// Every player whose board is there has shot this target (at the middle
-// one, every board there has a player).
-bool stepDone(const PairGame& pair, int step) {
-    bool anyone = false;
+// The seats as the calibration's rules see them.
+std::array<CalibrationSeat, kPairSeats> calibrationSeats(const GameState& state) {
+    std::array<CalibrationSeat, kPairSeats> seats;
     for (std::size_t index = 0; index < kPairSeats; ++index) {
-        const Seat& seat = pair.seats[index];
-        if (!seatConnected(seat) || (step > 0 && pair.numbers.of(index) == 0)) continue;
-        if (!seat.shotThisStep) return false;
-        anyone = true;
+        const Seat& seat = state.pair->seats[index];
+        seats[index] = CalibrationSeat{
+            seatConnected(seat), state.pair->numbers.of(index) != 0, seat.shotThisStep,
+            seat.fitted.fitFailed || seat.fitted.centreDoubted, !seat.fitted.takeAllFive};
     }
-    return anyone;
-}
-
-void startMatch(GameState& state) {
-    state.calibrationStep = 0;
-    state.matchEndTime = state.gameClock + kMatchSeconds;
-    state.currentScene = pairPlayScene;
-    state.needNewTarget = true;
-    for (Seat& seat : state.pair->seats) {
-        seat.hits = 0;
-        MatchAiming& aiming = seat.aiming;
-        if (state.options.fittedAim && seat.fitted.fit) {
-            aiming.aim.emplace(FittedAimModel(*seat.fitted.fit, seat.centreYaw, seat.centrePitch));
-        } else {
-            aiming.aim.emplace(AimModel(kViewDistance, kPhysicalWidth, kPhysicalHeight,
-                                        seat.centreYaw, seat.centrePitch, kWindowWidth * 1.0,
-                                        kWindowHeight * 1.0));
-        }
-        if (aiming.smoothing) aiming.smoothing->reset();
-    }
-}
-
-int nextStep(GameState& state, int step) {
-    bool fitFailed = false;
-    for (Seat& seat : state.pair->seats) {
-        seat.shotThisStep = false;
-        // A failed fit, or a centre in doubt after too many refused shots.
-        fitFailed = fitFailed || (state.options.fittedAim &&
-                                  (seat.fitted.fitFailed || seat.fitted.centreDoubted));
-    }
-    if (fitFailed) return 0;
-    if (step == 0 && takesOnlyTheCentre(state)) return kPromptStep;
-    return step + 1;
+    return seats;
 }
 
 }  // namespace
@@ -156,14 +124,18 @@ void pairCalibrationScene() {
         if (!readSeat(seat) || !firePressedNow(seat)) continue;
         if (step == kPromptStep) {
             if (pair.numbers.of(index) == 0) continue;
-            startMatch(state);
+            startMatch(state, pairPlayScene);
             break;
         }
         if (seat.shotThisStep) continue;
         state.sound.play(GameSound::Shot);
         seat.shotThisStep = takeShot(state, index, step);
     }
-    if (state.currentScene == pairCalibrationScene && step < kPromptStep && stepDone(pair, step))
-        state.calibrationStep = nextStep(state, step);
+    if (state.currentScene == pairCalibrationScene && step < kPromptStep &&
+        pairStepDone(calibrationSeats(state), step)) {
+        state.calibrationStep =
+            pairNextStep(calibrationSeats(state), step, state.options.fittedAim);
+        for (Seat& seat : pair.seats) seat.shotThisStep = false;
+    }
     drawStep(state, step);
 }

@@ -14,32 +14,11 @@
 #include <allegro5/allegro_font.h>
 
 #include "game_state.h"
+#include "match_steps.h"
 #include "pair_state.h"
-#include "random_in_range.h"
 #include "screen_layout.h"
-#include "sprite_geometry.h"
-#include "time_label.h"
 
 namespace {
-
-void placeNewTarget(GameState& state) {
-    state.targetX = randomInRange(0, kTargetMaxX);  // x drawn first
-    state.targetY = randomInRange(0, kTargetMaxY);
-    state.target->setPosition(static_cast<float>(state.targetX), static_cast<float>(state.targetY));
-    state.needNewTarget = false;
-}
-
-// Moves the seat's crosshair where its reading points (smoothed, when
-// asked for) and keeps the raw point for a shot.
-void follow(Seat& seat, double seconds) {
-    MatchAiming& aiming = seat.aiming;
-    const AimedPoints points =
-        pointsOf(*aiming.aim, aiming.smoothing, seat.reading.yaw, seat.reading.pitch, seconds);
-    aiming.shotX = crosshairCornerFor(points.raw.x);
-    aiming.shotY = crosshairCornerFor(points.raw.y);
-    seat.crosshairX = crosshairCornerFor(points.shown.x);
-    seat.crosshairY = crosshairCornerFor(points.shown.y);
-}
 
 void drawPlayers(const GameState& state) {
     const PairGame& pair = *state.pair;
@@ -66,10 +45,7 @@ void pairPlayScene() {
     GameState& state = game();
     PairGame& pair = *state.pair;
 
-    // Time up: the results follow from the next frame; this one is still played.
-    if (state.matchEndTime - state.gameClock <= 0.0) state.currentScene = pairResultsScene;
-    state.sound.countDown(state.matchEndTime, state.matchEndTime - state.gameClock);
-    if (state.needNewTarget) placeNewTarget(state);
+    beginMatchFrame(state, pairResultsScene);
 
     std::vector<PairShot> shots;
     const double now = al_get_time();
@@ -77,7 +53,8 @@ void pairPlayScene() {
         Seat& seat = pair.seats[index];
         const int number = pair.numbers.of(index);
         if (!readSeat(seat) || number == 0 || !seat.aiming.aim) continue;
-        follow(seat, now);
+        SeatView view = seat.view();
+        followSeat(view, seat.reading, now);
         if (firePressedNow(seat) && seat.reading.shotEnabled)
             shots.push_back(PairShot{number, seat.aiming.shotX, seat.aiming.shotY});
     }
@@ -91,7 +68,5 @@ void pairPlayScene() {
 
     state.target->draw();
     drawPlayers(state);
-    formatTimeLabel(state.matchEndTime - state.gameClock, state.timeText);
-    al_draw_text(state.smallFont.get(), al_map_rgb(0, 0, 0), kTimeLabelText.x, kTimeLabelText.y,
-                 ALLEGRO_ALIGN_CENTRE, state.timeText.data());
+    drawMatchTime(state);
 }

@@ -11,18 +11,9 @@
 
 #include "game_state.h"
 #include "hit_test.h"
-#include "random_in_range.h"
-#include "screen_layout.h"
-#include "time_label.h"
+#include "match_steps.h"
 
 namespace {
-
-void placeNewTarget(GameState& state) {
-    state.targetX = randomInRange(0, kTargetMaxX);  // x drawn first
-    state.targetY = randomInRange(0, kTargetMaxY);
-    state.target->setPosition(static_cast<float>(state.targetX), static_cast<float>(state.targetY));
-    state.needNewTarget = false;
-}
 
 // A hit moves the target from the next frame on; this frame still shows it.
 void fire(GameState& state) {
@@ -43,10 +34,7 @@ void fire(GameState& state) {
 void playScene() {
     GameState& state = game();
 
-    // Time up: the results follow from the next frame; this one is still played.
-    if (state.matchEndTime - state.gameClock <= 0.0) state.currentScene = resultsScene;
-    state.sound.countDown(state.matchEndTime, state.matchEndTime - state.gameClock);
-    if (state.needNewTarget) placeNewTarget(state);
+    beginMatchFrame(state, resultsScene);
 
     if (readBoard()) {
         followBoard(state, state.reading, al_get_time());
@@ -55,7 +43,5 @@ void playScene() {
 
     state.target->draw();
     state.crosshair->draw();
-    formatTimeLabel(state.matchEndTime - state.gameClock, state.timeText);
-    al_draw_text(state.smallFont.get(), al_map_rgb(0, 0, 0), kTimeLabelText.x, kTimeLabelText.y,
-                 ALLEGRO_ALIGN_CENTRE, state.timeText.data());
+    drawMatchTime(state);
 }

@@ -3,8 +3,6 @@
 #include <cassert>
 #include <thread>
 
-#include "sprite_geometry.h"
-
 namespace {
 GameState* activeState = nullptr;
 
@@ -33,29 +31,24 @@ ActiveGameState::ActiveGameState(GameState& state) { activeState = &state; }
 
 ActiveGameState::~ActiveGameState() { activeState = nullptr; }
 
+SeatView GameState::playerSeat() {
+    assert(!pair);
+    return SeatView{board,      recordBuffer, reading, centreYaw, centrePitch,      crosshairX,
+                    crosshairY, hitCount,     aiming,  fitted,    SeatReading::Poll};
+}
+
 void followBoard(GameState& state, const BoardReading& reading, double seconds) {
-    MatchAiming& aiming = state.aiming;
-    const AimedPoints points =
-        pointsOf(*aiming.aim, aiming.smoothing, reading.yaw, reading.pitch, seconds);
-    aiming.shotX = crosshairCornerFor(points.raw.x);
-    aiming.shotY = crosshairCornerFor(points.raw.y);
-    state.crosshairX = crosshairCornerFor(points.shown.x);
-    state.crosshairY = crosshairCornerFor(points.shown.y);
+    SeatView seat = state.playerSeat();
+    followSeat(seat, reading, seconds);
     state.crosshair->setPosition(static_cast<float>(state.crosshairX),
                                  static_cast<float>(state.crosshairY));
 }
 
-bool boardConnected() {
-    const GameState& state = game();
-    return state.board != nullptr && state.board->isOpen();
-}
+bool boardConnected() { return seatConnected(game().playerSeat()); }
 
 bool readBoard() {
-    GameState& state = game();
-    if (!boardConnected()) return false;
-    state.board->poll(state.recordBuffer.data());
-    if (!boardConnected()) return false;
-    return parseBoardRecord(state.recordBuffer, state.reading);
+    SeatView seat = game().playerSeat();
+    return readSeat(seat);
 }
 
 bool endRequested() {

@@ -14,6 +14,7 @@
 #include "kestova_usb_device.h"
 #include "match_aiming.h"
 #include "pair_state.h"
+#include "seat.h"
 #include "sound_board.h"
 #include "sprites.h"
 
@@ -74,6 +75,10 @@ struct GameState {
     // With two players on two boards only: their seats, which then hold the
     // boards (`board` above stays empty), and the scenes are the pair's.
     std::unique_ptr<PairGame> pair;
+
+    // The one-player game's seat for the match steps (seat.h): the fields
+    // above, its board polled. Only without `pair`.
+    SeatView playerSeat();
 };
 
 // The running game's state. Valid only while an ActiveGameState is alive.
@@ -87,6 +92,11 @@ public:
     ActiveGameState(const ActiveGameState&) = delete;
     ActiveGameState& operator=(const ActiveGameState&) = delete;
 };
+
+// The one-player game's board operations: followSeat, seatConnected and
+// readSeat (seat.h) on GameState::playerSeat. The two-player scenes use
+// their seats' instead; calling these with two players is a fault, caught
+// by an assertion.
 
 // Moves the crosshair so that its picture is centred where `reading`
 // points through `aiming.aim` (smoothed, when asked for), and keeps the
