@@ -1,34 +1,37 @@
 #include "pointer_options.h"
 
-#include <CLI/CLI.hpp>
-
 #include <map>
 #include <string>
 
+#include "bad_use.h"
 #include "parse_command_line.h"
 #include "program_version.h"
 
 ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) {
     PointerOptions options;
-    CLI::App app{
+    command_line::App app{
         "Moves the desktop's pointer with the Kestova board: the board aims, fire clicks "
         "(button 1 on the screen, button 3 aimed off it).",
         "boardpointer"};
     app.add_option("--board", options.board,
                    "the board plugged in at PORTPATH (bus and port path, e.g. 1-2.3)")
         ->type_name("PORTPATH")
-        ->check([](const std::string& text) {
-            return text.empty() ? std::string("an empty port path") : std::string();
-        });
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return text.empty() ? std::string("an empty port path") : std::string();
+            },
+            "", "a bus and port path such as 1-2.3"));
     const std::map<std::string, PointerBackend> backends{{"auto", PointerBackend::Auto},
                                                          {"uinput", PointerBackend::Uinput},
                                                          {"xtest", PointerBackend::XTest}};
     std::string backend = "auto";
     app.add_option("--backend", backend, "how the pointer moves: auto (default), uinput or xtest")
         ->type_name("auto|uinput|xtest")
-        ->check([&backends](const std::string& text) {
-            return backends.count(text) ? std::string() : "not auto, uinput or xtest: " + text;
-        });
+        ->check(CLI::Validator(
+            [&backends](const std::string& text) {
+                return backends.count(text) ? std::string() : std::string("no such backend");
+            },
+            "", "auto, uinput or xtest"));
     app.add_flag("--calibrate", options.calibrate,
                  "fit the aim first: aim at the pointer and fire, five times");
     app.add_flag("--smooth", options.smooth, "smooth the pointer's moves (a shot is not smoothed)");
@@ -39,29 +42,26 @@ ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) 
                    "what the uinput device is: mouse (default; buttons left and right) or "
                    "joystick (trigger and thumb)")
         ->type_name("mouse|joystick")
-        ->check([&devices](const std::string& text) {
-            return devices.count(text) ? std::string() : "not mouse or joystick: " + text;
-        });
+        ->check(CLI::Validator(
+            [&devices](const std::string& text) {
+                return devices.count(text) ? std::string() : std::string("no such device");
+            },
+            "", "mouse or joystick"));
     app.add_option("--poll-interval", options.pollIntervalMs,
                    "pause MS milliseconds after each answer of the board (0 to 20; default 0: "
                    "ask again at once, at the board's own pace, for the most CPU)")
         ->type_name("MS")
-        ->check(CLI::Range(0, kLongestPollIntervalMs));
+        ->check(command_line::numberFrom(0, kLongestPollIntervalMs));
     app.set_version_flag("--version", std::string("boardpointer ") + kProgramVersion,
                          "print boardpointer's version and exit");
     app.footer(
         "With shots disabled on the board, fire while aiming at the middle of the screen "
-        "recentres the aim.\n"
+        "recentres the aim.\n\n"
         "Exit status: 0 stopped by SIGINT, SIGTERM or SIGHUP, 1 no board or no way to move the "
         "pointer, 2 bad use.");
 
-    const std::string usage =
-        "usage: boardpointer [--board PORTPATH] [--backend auto|uinput|xtest] "
-        "[--device mouse|joystick] [--poll-interval MS] [--calibrate] [--smooth]\n";
     ParsedPointerCommandLine parsed;
-    if (const auto stop = parseCommandLine(app, argc, argv, [&usage](const std::string& why) {
-            return "boardpointer: " + why + "\n" + usage;
-        })) {
+    if (const auto stop = parseCommandLine(app, argc, argv)) {
         parsed.exitStatus = stop->exitStatus;
         parsed.message = stop->message;
         return parsed;
@@ -70,8 +70,8 @@ ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) 
     options.device = devices.at(device);
     if (options.device == PointerDevice::Joystick && options.backend == PointerBackend::XTest) {
         parsed.exitStatus = 2;
-        parsed.message =
-            "boardpointer: --device joystick is a uinput device, not --backend xtest\n" + usage;
+        parsed.message = command_line::badUseLine(
+            "boardpointer", "--device joystick is a uinput device, not --backend xtest", "");
         return parsed;
     }
     // A joystick is made through uinput only.

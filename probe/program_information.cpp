@@ -9,12 +9,14 @@ namespace {
 
 const char* const kHelpText =
     "usage: boardprobe [--help | --version]\n"
-    "Lists the USB devices, opens the Kestova board (16c0:05dc) and prints its answers, one\n"
-    "line of eight byte values (the record's first 8 bytes, in decimal) per answer, until\n"
-    "Ctrl+C (SIGINT) or SIGTERM; a second one ends it at once. Other arguments are ignored.\n"
+    "Lists the USB devices, opens the Kestova board (16c0:05dc) and prints its\n"
+    "answers, one line of eight byte values (the record's first 8 bytes, in decimal)\n"
+    "per answer, until Ctrl+C (SIGINT) or SIGTERM; a second one ends it at once.\n"
+    "Other arguments are ignored.\n"
     "\n"
-    "Exit status: 0 after a stop, 1 when the board is not in the list or cannot be opened,\n"
-    "or when standard output fails (\"boardprobe: write error: REASON\"). See boardprobe(1).\n";
+    "Exit status: 0 after a stop, 1 when the board is not in the list or cannot be\n"
+    "opened, or when standard output fails (\"boardprobe: write error: REASON\").\n"
+    "See boardprobe(1).\n";
 
 }  // namespace
 

@@ -36,13 +36,12 @@ struct Options {
 };
 
 // Parses the command line (without argv[0]). On a mistake answers nothing
-// and sets `error` to a short reason.
+// and sets `error` to the bad-use line, newline included.
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::string& error);
 
 // "none" -> {}, "2" -> {2}, "2.3" -> {2, 3}; nothing when malformed.
 std::optional<std::vector<std::uint8_t>> parsePortPath(const std::string& text);
 
-extern const char* const kUsageLine;
 extern const char* const kHelpText;
 
 }  // namespace boardsim

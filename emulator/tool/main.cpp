@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     std::string error;
     const std::optional<boardsim::Options> options = boardsim::parseOptions(arguments, error);
     if (!options) {
-        std::fprintf(stderr, "boardsim: %s; %s\n", error.c_str(), boardsim::kUsageLine);
+        std::fputs(error.c_str(), stderr);
         return 2;
     }
     if (options->help) {

@@ -1,13 +1,9 @@
 #include "game_options.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "arcade_mode.h"
 #include "parse_command_line.h"
@@ -37,23 +33,6 @@ const char* const kFooter =
     "default ~/.local/state/gallery/aim.ini); the arcade's scores in\n"
     "$XDG_DATA_HOME/gallery/scores.db (by default ~/.local/share/gallery/scores.db).\n";
 
-// A number no smaller than `least` (and above it unless `leastAllowed`).
-CLI::Validator numberFrom(double least, bool leastAllowed) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%g", least);
-    const std::string description = (leastAllowed ? "at least " : "above ") + std::string(number);
-    return CLI::Validator(
-        [least, leastAllowed, description](std::string& text) -> std::string {
-            char* end = nullptr;
-            const double value = std::strtod(text.c_str(), &end);
-            const bool number =
-                !text.empty() && end != nullptr && *end == '\0' && std::isfinite(value);
-            if (number && (value > least || (leastAllowed && value == least))) return {};
-            return "wants a number " + description + ", not " + text;
-        },
-        "", "number");
-}
-
 // A value for each player: "A" for every player, "A,B" for player 1 and
 // player 2. `apply` takes one player's text and answers why it is refused.
 using PlayerValue = std::function<std::string(const std::string& text, CrosshairLook& look)>;
@@ -75,23 +54,6 @@ CLI::Validator perPlayer(std::array<CrosshairLook, 2>& looks, PlayerValue apply,
         },
         "", typeName);
 }
-
-// CLI11 shows a flag with a negated name as "--fit-aim,--no-fit-aim{false}";
-// the names say it all, so they are shown as "--fit-aim, --no-fit-aim".
-class PlainOptionNames : public CLI::Formatter {
-public:
-    std::string make_option_name(const CLI::Option* option, bool positional) const override {
-        const std::string names = CLI::Formatter::make_option_name(option, positional);
-        std::string plain;
-        bool inValue = false;
-        for (const char c : names) {
-            if (c == '{') inValue = true;
-            if (!inValue) plain += c == ',' ? std::string(", ") : std::string(1, c);
-            if (c == '}') inValue = false;
-        }
-        return plain;
-    }
-};
 
 }  // namespace
 
@@ -121,14 +83,13 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
         }
     }
 
-    CLI::App app(
-        "gallery: a full-screen target-shooting game played with the Kestova aiming board.\n"
-        "Without options (and without a settings file) it aims as it always has: the middle\n"
-        "calibration target centres a fixed seat in front of the screen.",
+    command_line::App app(
+        "gallery: a full-screen target-shooting game played with the Kestova aiming board. "
+        "Without options (and without a settings file) the middle calibration target centres "
+        "a fixed aim, which takes you to sit about two screen widths in front of a desktop "
+        "screen; --fit-aim fits the aim to your own screen and seat.",
         "gallery");
     app.footer(kFooter);
-    app.formatter(std::make_shared<PlainOptionNames>());
-    app.get_formatter()->column_width(24);
     app.set_version_flag("--version", std::string("gallery ") + kProgramVersion,
                          "Print the game's version and exit");
     app.add_flag("--fit-aim,!--no-fit-aim", options.fittedAim,
@@ -148,12 +109,12 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
     app.add_option("--smooth-min-cutoff", options.smoothingMinCutoff,
                    "Smoothing cut-off at rest in Hz; lower is steadier\n(default 0.2)")
         ->type_name("HZ")
-        ->check(numberFrom(0.0, false));
+        ->check(command_line::numberAbove(0.0));
     app.add_option("--smooth-beta", options.smoothingBeta,
                    "Rise of the cut-off with speed, in Hz per degree\nper second; higher lags less "
                    "(default 1.25)")
         ->type_name("BETA")
-        ->check(numberFrom(0.0, true));
+        ->check(command_line::numberAtLeast(0.0));
 
     bool mute = false;
     CLI::Option* soundFlag =
@@ -164,13 +125,13 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
     app.add_option("--volume", options.soundVolume,
                    "Loudness of the sounds, 0 (silent) to 1 (full,\nthe default)")
         ->type_name("VOLUME")
-        ->check(CLI::Range(0.0, 1.0));
+        ->check(command_line::numberFrom(0.0, 1.0));
 
     app.add_option("--players", options.players,
                    "1, or 2: two players, one board each; the first to\n"
                    "fire at the first calibration target is player 1")
         ->type_name("N")
-        ->check(CLI::Range(1, 2));
+        ->check(command_line::numberFrom(1, 2));
 
     std::string crosshairText;
     app.add_option("--crosshair", crosshairText,
@@ -200,14 +161,12 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
                 if (modeNamed(text)) return {};
-                return "wants classic, moving, precision or quick-draw, not " + text;
+                return "no such mode";
             },
-            "", "mode"));
+            "", "classic, moving, precision or quick-draw"));
     app.add_flag("--json", options.scoresJson, "With --scores: print them as JSON");
 
-    if (const auto stop = parseCommandLine(app, argc, argv, [](const std::string& why) {
-            return "gallery: " + why + " (gallery --help lists the options)\n";
-        })) {
+    if (const auto stop = parseCommandLine(app, argc, argv)) {
         std::fputs(stop->message.c_str(), stop->exitStatus == 0 ? stdout : stderr);
         return stop->exitStatus;
     }

@@ -282,23 +282,32 @@ TEST_P(BoardcheckBadOption, EndsWithStatusTwoBeforeMeasuring) {
 INSTANTIATE_TEST_SUITE_P(
     Options, BoardcheckBadOption,
     testing::Values(
-        BadOption{"ZeroSeconds", {"--seconds", "0"}, "usage: boardcheck"},
-        BadOption{"NegativeSeconds", {"--seconds", "-3"}, "usage: boardcheck"},
-        BadOption{"SecondsNotANumber", {"--seconds", "ten"}, "usage: boardcheck"},
-        BadOption{"SecondsMissing", {"--seconds"}, "usage: boardcheck"},
-        BadOption{
-            "SecondsForEver", {"--seconds", "inf"}, "--seconds: not a positive number of seconds"},
-        BadOption{"SecondsNotANumberAtAll",
-                  {"--seconds", "nan"},
-                  "--seconds: not a positive number of seconds"},
-        BadOption{"UnknownOption", {"--frobnicate"}, "usage: boardcheck"},
+        BadOption{"ZeroSeconds",
+                  {"--seconds", "0"},
+                  "--seconds 0: out of range; --seconds takes a number above 0 and up to "
+                  "10000000 (see boardcheck --help)\n"},
+        BadOption{"NegativeSeconds", {"--seconds", "-3"}, "--seconds -3: out of range; "},
+        BadOption{"SecondsNotANumber", {"--seconds", "ten"}, "--seconds ten: not a number; "},
+        BadOption{"SecondsMissing",
+                  {"--seconds"},
+                  "--seconds without a value; --seconds takes a number above 0"},
+        BadOption{"SecondsForEver", {"--seconds", "inf"}, "--seconds inf: not a finite number; "},
+        BadOption{"SecondsNotANumberAtAll", {"--seconds", "nan"}, "--seconds nan: not a number; "},
+        BadOption{"UnknownOption",
+                  {"--frobnicate"},
+                  "unknown option --frobnicate (see boardcheck --help)\n"},
         BadOption{"UnwritableCsv",
                   {"--csv", "/nonexistent/dir/capture.csv"},
                   "cannot write /nonexistent/dir/capture.csv: No such file or directory\n"},
         BadOption{"UnwritablePlot", {"--plot", "/proc/plot.svg"}, "cannot write /proc/plot.svg: "},
-        BadOption{"EmptyCsvName", {"--csv", ""}, "--csv: an empty file name\nusage: boardcheck"},
-        BadOption{
-            "EmptyPlotName", {"--plot", ""}, "--plot: an empty file name\nusage: boardcheck"}),
+        BadOption{"EmptyCsvName",
+                  {"--csv", ""},
+                  "--csv \"\": an empty file name; --csv takes a file name (see boardcheck "
+                  "--help)\n"},
+        BadOption{"EmptyPlotName",
+                  {"--plot", ""},
+                  "--plot \"\": an empty file name; --plot takes a file name (see boardcheck "
+                  "--help)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Boardcheck, UnwritablePathsTakeOneLine) {

@@ -66,6 +66,11 @@ std::size_t occurrences(const std::string& text, const std::string& needle) {
     return count;
 }
 
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -76,6 +81,7 @@ std::string readFile(const std::string& path) {
 struct BadUse {
     const char* name;
     std::vector<std::string> arguments;
+    const char* says;  // what was wrong and what the option takes
 };
 
 class BoardsimBadUse : public testing::TestWithParam<BadUse> {};
@@ -86,31 +92,66 @@ TEST_P(BoardsimBadUse, GivesOneUsageLineAndStatusTwo) {
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 2);
     const std::string error = child->standardError();
-    EXPECT_EQ(error.rfind("boardsim: ", 0), 0u) << error;
-    EXPECT_NE(error.find("usage: boardsim"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(std::string("boardsim: ") + GetParam().says, 0), 0u) << error;
+    EXPECT_TRUE(endsWith(error, " (see boardsim --help)\n")) << error;
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
     EXPECT_EQ(child->standardOutput(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, BoardsimBadUse,
-    testing::Values(BadUse{"UnknownOption", {"--bogus", "--", "true"}}, BadUse{"NoCommand", {}},
-                    BadUse{"NothingAfterTheDashes",
-                           {"--record", "+000.00 +000.00 +000.00 FF", "--"}},
-                    BadUse{"ShortRecord", {"--record", "+000.00 FF", "--", "true"}},
-                    BadUse{"LongRecord", {"--record", "+000.00 +000.00 +000.00 FFF", "--", "true"}},
-                    BadUse{"MissingValue", {"--delay"}},
-                    BadUse{"BadDelay", {"--delay", "soon", "--", "true"}},
-                    BadUse{"PortZero", {"--port", "0", "--", "true"}},
-                    BadUse{"BadDevice", {"--device", "16c0", "--", "true"}},
-                    BadUse{"ScreenOneAngle", {"--screen", "22", "--", "true"}},
-                    BadUse{"ScreenThreeAngles", {"--screen", "22,13,4", "--", "true"}},
-                    BadUse{"ScreenFlat", {"--screen", "22,0", "--", "true"}},
-                    BadUse{"ScreenFarOff", {"--screen", "22,13,60,0", "--", "true"}},
-                    BadUse{"ScreenWords", {"--screen", "wide,13", "--", "true"}},
-                    BadUse{"ScreenWithoutTheSoftwareBoard", {"--screen", "22,13", "--", "true"}},
-                    BadUse{"ThreeBoards", {"--boards", "3", "--", "true"}},
-                    BadUse{"NoBoards", {"--boards", "0", "--", "true"}}),
+    testing::Values(
+        BadUse{"UnknownOption", {"--bogus", "--", "true"}, "unknown option --bogus"},
+        BadUse{"NoCommand", {}, "no command given; boardsim takes -- COMMAND [ARGS...]"},
+        BadUse{"NothingAfterTheDashes",
+               {"--record", "+000.00 +000.00 +000.00 FF", "--"},
+               "no command given; boardsim takes -- COMMAND [ARGS...]"},
+        BadUse{"ShortRecord",
+               {"--record", "+000.00 FF", "--", "true"},
+               "--record +000.00 FF: 10 bytes; --record takes the board's 26-byte record"},
+        BadUse{"LongRecord",
+               {"--record", "+000.00 +000.00 +000.00 FFF", "--", "true"},
+               "--record +000.00 +000.00 +000.00 FFF: 27 bytes; --record takes the board's "
+               "26-byte record"},
+        BadUse{"MissingValue",
+               {"--delay"},
+               "--delay without a value; --delay takes whole milliseconds from 0 to 3600000"},
+        BadUse{"BadDelay",
+               {"--delay", "soon", "--", "true"},
+               "--delay soon: not a whole number; --delay takes whole milliseconds"},
+        BadUse{"NegativeDelay",
+               {"--delay", "-5", "--", "true"},
+               "--delay -5: out of range; --delay takes whole milliseconds from 0 to 3600000"},
+        BadUse{
+            "PortZero", {"--port", "0", "--", "true"}, "--port 0: not understood; --port takes "},
+        BadUse{"BadDevice",
+               {"--device", "16c0", "--", "true"},
+               "--device 16c0: not understood; --device takes VID:PID or VID:PID@PATH"},
+        BadUse{"ScreenOneAngle",
+               {"--screen", "22", "--", "true"},
+               "--screen 22: 1 number; --screen takes HY,HP or HY,HP,OY,OP in degrees: "
+               "half-angles above 0 and below 80, offsets from -45 to 45"},
+        BadUse{"ScreenThreeAngles",
+               {"--screen", "22,13,4", "--", "true"},
+               "--screen 22,13,4: 3 numbers; --screen takes HY,HP or HY,HP,OY,OP"},
+        BadUse{"ScreenFlat",
+               {"--screen", "22,0", "--", "true"},
+               "--screen 22,0: a half-angle of 0; --screen takes"},
+        BadUse{"ScreenFarOff",
+               {"--screen", "22,13,60,0", "--", "true"},
+               "--screen 22,13,60,0: an offset of 60; --screen takes"},
+        BadUse{"ScreenWords",
+               {"--screen", "wide,13", "--", "true"},
+               "--screen wide,13: wide is not a number; --screen takes"},
+        BadUse{"ScreenWithoutTheSoftwareBoard",
+               {"--screen", "22,13", "--", "true"},
+               "--screen only aims the software board: it needs --follow-mouse"},
+        BadUse{"ThreeBoards",
+               {"--boards", "3", "--", "true"},
+               "--boards 3: out of range; --boards takes 1 or 2"},
+        BadUse{"NoBoards",
+               {"--boards", "0", "--", "true"},
+               "--boards 0: out of range; --boards takes 1 or 2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Boardsim, ExitsWithTheCommandsStatus) {
@@ -197,20 +238,37 @@ TEST_P(BoardsimBadSensorOption, GivesOneUsageLineAndStatusTwo) {
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 2);
     const std::string error = child->standardError();
-    EXPECT_EQ(error.rfind("boardsim: bad ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind(std::string("boardsim: ") + GetParam().says, 0), 0u) << error;
+    EXPECT_TRUE(endsWith(error, " (see boardsim --help)\n")) << error;
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, BoardsimBadSensorOption,
-                         testing::Values(BadUse{"NegativeNoise", {"--noise", "-1"}},
-                                         BadUse{"TwoNoiseValues", {"--noise", "1,2"}},
-                                         BadUse{"DriftNotANumber", {"--drift", "fast"}},
-                                         BadUse{"GlitchEveryZero", {"--glitch", "0:none"}},
-                                         BadUse{"GlitchUnknownMode", {"--glitch", "5:sometimes"}},
-                                         BadUse{"GlitchShortWithoutLength",
-                                                {"--glitch", "5:short"}},
-                                         BadUse{"BounceNotANumber", {"--bounce-fire", "long"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Options, BoardsimBadSensorOption,
+    testing::Values(BadUse{"NegativeNoise",
+                           {"--noise", "-1"},
+                           "--noise -1: -1 is below 0; --noise takes DEG or "
+                           "YAW,PITCH,ROLL: degrees, 0 or more"},
+                    BadUse{"TwoNoiseValues", {"--noise", "1,2"}, "--noise 1,2: 2 numbers"},
+                    BadUse{"DriftNotANumber",
+                           {"--drift", "fast"},
+                           "--drift fast: fast is not a number; --drift takes"},
+                    BadUse{"GlitchEveryZero",
+                           {"--glitch", "0:none"},
+                           "--glitch 0:none: N out of range; --glitch takes N:MODE, N "
+                           "from 1 to 1000000"},
+                    BadUse{"GlitchUnknownMode",
+                           {"--glitch", "5:sometimes"},
+                           "--glitch 5:sometimes: MODE sometimes not understood"},
+                    BadUse{"GlitchShortWithoutLength",
+                           {"--glitch", "5:short"},
+                           "--glitch 5:short: MODE short not understood; --glitch "
+                           "takes N:MODE"},
+                    BadUse{"BounceNotANumber",
+                           {"--bounce-fire", "long"},
+                           "--bounce-fire long: not a whole number; --bounce-fire takes "
+                           "whole milliseconds from 0 to 60000"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Boardsim, AppliesItsSensorOptions) {
     struct Case {

@@ -535,20 +535,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     2,
                     "",
-                    "usage: boardpointer"},
+                    "boardpointer: --backend wayland: no such backend; --backend takes auto, "
+                    "uinput or xtest (see boardpointer --help)\n"},
         RefusalCase{"AJoystickThroughXTest",
                     {BOARDPOINTER_PATH, "--device", "joystick", "--backend", "xtest"},
                     {},
                     2,
                     "",
-                    "boardpointer: --device joystick is a uinput device, not --backend xtest\n"
-                    "usage: boardpointer"},
+                    "boardpointer: --device joystick is a uinput device, not --backend xtest "
+                    "(see boardpointer --help)\n"},
         RefusalCase{"APollIntervalBeyond20",
                     {BOARDPOINTER_PATH, "--poll-interval", "21"},
                     {},
                     2,
                     "",
-                    "usage: boardpointer"},
+                    "boardpointer: --poll-interval 21: out of range; --poll-interval takes a "
+                    "whole number from 0 to 20 (see boardpointer --help)\n"},
         RefusalCase{"Help", {BOARDPOINTER_PATH, "--help"}, {}, 0, "--calibrate", ""},
         RefusalCase{"Version", {BOARDPOINTER_PATH, "--version"}, {}, 0, "boardpointer 1.", ""}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
