@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include <glib.h>
@@ -198,18 +201,32 @@ std::filesystem::path throughLinks(std::filesystem::path file) {
 // An exclusive lock on a folder, held from the reading of the file to its
 // rename, so that two games saving at once each keep the other's boards.
 // The folder and not the file: the rename replaces the file. A folder that
-// cannot be locked is saved to unlocked, as before.
+// cannot be locked is saved to unlocked, as before. Another saver holds it
+// for a moment; one that holds it for longer than kLockPatience (a hung
+// program, a user's flock) is waited for no more: nothing is saved.
 class FolderLock {
 public:
     explicit FolderLock(const std::filesystem::path& folder)
         : folder_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (!folder_) return;
-        while (flock(folder_.get(), LOCK_EX) != 0 && errno == EINTR) {
+        const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+        auto pause = std::chrono::milliseconds(1);
+        while (flock(folder_.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) return;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                heldElsewhere_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(50));
         }
     }
 
+    bool heldElsewhere() const { return heldElsewhere_; }
+
 private:
     FdOwner folder_;  // closing it lets the lock go
+    bool heldElsewhere_ = false;
 };
 
 }  // namespace
@@ -251,6 +268,7 @@ bool SavedAims::save(const std::string& board, const AimFit& fit, std::optional<
     if (g_mkdir_with_parents(target.parent_path().c_str(), 0700) != 0)
         return complain(std::strerror(errno));
     const FolderLock lock(target.parent_path());
+    if (lock.heldElsewhere()) return complain("another program holds its folder's lock");
     struct stat status {};
     if (lstat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
         return complain("not a regular file");

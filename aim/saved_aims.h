@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,6 +44,9 @@ inline constexpr ScreenExtent kFormatOneScreen{1280.0, 720.0};
 // A screen whose units are the fractions themselves.
 inline constexpr ScreenExtent kFractionsScreen{1.0, 1.0};
 
+// How long a save waits for another program's lock on the folder.
+inline constexpr std::chrono::seconds kLockPatience{2};
+
 class SavedAims {
 public:
     // Fits for a screen of `screen` units; the one-argument form is for the
@@ -60,7 +64,8 @@ public:
     // fits of the other boards (a file that is not the game's is replaced
     // whole, a damaged fit dropped). Writes a temporary file and renames it
     // over the old one, so that a crash leaves the old file whole. False,
-    // after one line on stdout, when it cannot be written.
+    // after one line on stdout, when it cannot be written, or when another
+    // program holds the folder's lock longer than kLockPatience.
     bool save(const std::string& board, const AimFit& fit,
               std::optional<AimCentre> centre = std::nullopt);
 

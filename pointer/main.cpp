@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "board_record.h"
 #include "pointer_options.h"
@@ -201,7 +202,12 @@ int runPointer(int argc, char** argv, int& endedBy) {
         std::fprintf(stderr, "boardpointer: no way to move the pointer: %s\n", why.c_str());
         return kStatusFailed;
     }
-    PointerSession session(*output, port, savedAims(), options);
+    std::optional<SavedAims> saved = savedAims();
+    if (!saved)
+        std::puts(
+            "boardpointer: the fitted aim will not be kept: neither XDG_STATE_HOME nor HOME is "
+            "set");
+    PointerSession session(*output, port, std::move(saved), options);
     const auto outputGone = [&output] {
         std::printf("boardpointer: %s.\n", output->lastError().c_str());
         return kStatusFailed;

@@ -8,14 +8,14 @@ PointerSession::PointerSession(PointerOutput& output, std::string port,
     : output_(output),
       extent_(output.extent()),
       port_(std::move(port)),
-      saved_(std::move(saved)),
       smooth_(options.smooth),
       machine_(extent_) {
-    if (!options.calibrate && saved_) {
-        const std::optional<AimFit> fit = saved_->load(port_);
-        const std::optional<AimCentre> centre = saved_->loadCentre(port_);
+    if (!options.calibrate && saved) {
+        const std::optional<AimFit> fit = saved->load(port_);
+        const std::optional<AimCentre> centre = saved->loadCentre(port_);
         if (fit && centre) aim_.emplace(fitInUnits(*fit, extent_), *centre, smooth_);
     }
+    if (saved) saver_.emplace(std::move(*saved));
     if (!aim_) startCalibration();
 }
 
@@ -105,7 +105,6 @@ void PointerSession::point(const BoardReading& reading, double seconds) {
 }
 
 void PointerSession::save() {
-    if (!saved_ || !aim_) return;
-    // SavedAims says in one line why, when it cannot.
-    saved_->save(port_, fitInFractions(aim_->fit(), extent_), aim_->centre());
+    if (!saver_ || !aim_) return;
+    saver_->save(port_, fitInFractions(aim_->fit(), extent_), aim_->centre());
 }

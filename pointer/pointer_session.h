@@ -7,6 +7,7 @@
 
 #include "board_record.h"
 #include "fire_debounce.h"
+#include "fit_saver.h"
 #include "output_aim.h"
 #include "pending_output.h"
 #include "pointer_calibration.h"
@@ -53,7 +54,7 @@ private:
     PointerOutput& output_;
     PointerExtent extent_;
     std::string port_;
-    std::optional<SavedAims> saved_;
+    std::optional<FitSaver> saver_;  // empty: no home to keep a fit in
     bool smooth_;
     FireDebounce fire_;
     std::optional<PointerCalibration> calibration_;

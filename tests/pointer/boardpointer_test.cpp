@@ -7,6 +7,7 @@
 // it and an unplug while fire is held let the button go.
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,8 @@ protected:
         options.argv.insert(options.argv.end(), pointerOptions.begin(), pointerOptions.end());
         options.environment = {"DISPLAY=" + server_.display(),
                                "XDG_STATE_HOME=" + scratch_.file("state")};
+        options.environment.insert(options.environment.end(), environment_.begin(),
+                                   environment_.end());
         options.ignoreHangup = ignoreHangup_;
         program_ = std::make_unique<process::ChildProcess>(options);
         ASSERT_TRUE(program_->started()) << program_->error();
@@ -160,7 +163,8 @@ protected:
     support::TemporaryDirectory scratch_{"boardpointer-test"};
     Seat seat_;
     std::unique_ptr<process::ChildProcess> program_;
-    bool ignoreHangup_ = true;  // as under nohup; a hang-up's test takes it
+    bool ignoreHangup_ = true;              // as under nohup; a hang-up's test takes it
+    std::vector<std::string> environment_;  // after the fixture's own changes
 };
 
 TEST_F(Boardpointer, AfterACalibrationThePointerGoesWhereTheBoardAimsCornersIncluded) {
@@ -374,6 +378,47 @@ TEST_F(Boardpointer, BackDuringTheCalibrationThePointerIsOnItsTargetAgain) {
     send("plug");
     ASSERT_TRUE(program_->waitForOutput("is back", 10s)) << program_->standardOutput();
     EXPECT_TRUE(waitForPointerAt(target->x, target->y));
+}
+
+// Another program holds the lock on the state folder and keeps it: the
+// calibration ends, the pointer follows the board and a stop ends it, while
+// the save waits a bounded time and gives up in one line.
+TEST_F(Boardpointer, ALockedStateFolderHoldsNothingUp) {
+    const std::string folder = scratch_.file("state") + "/boardpointer";
+    ASSERT_EQ(mkdir(scratch_.file("state").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const int locked = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(locked, 0);
+    ASSERT_EQ(flock(locked, LOCK_EX), 0);
+    start();
+    calibrate();
+    aimAt(200, 100);
+    EXPECT_TRUE(waitForPointerAt(200, 100));
+    EXPECT_TRUE(program_->waitForOutput(
+        "Cannot save the aim to " + folder + "/aim.ini: another program holds its folder's lock\n",
+        10s))
+        << program_->standardOutput();
+    aimAt(900, 600);
+    EXPECT_TRUE(waitForPointerAt(900, 600));
+    ASSERT_TRUE(program_->sendSignal(SIGTERM));
+    const auto status = program_->waitForExit(10s);
+    close(locked);
+    ASSERT_TRUE(status) << program_->standardOutput();
+    EXPECT_EQ(status->shellStatus(), 0);
+}
+
+// With no home for the fits, it says so before it calibrates, as the game does.
+TEST_F(Boardpointer, WithoutAHomeItSaysTheFitWillNotBeKept) {
+    environment_ = {"XDG_STATE_HOME", "HOME"};
+    start();
+    ASSERT_TRUE(program_->waitForOutput("boardpointer: calibrating", 10s))
+        << program_->standardOutput();
+    EXPECT_EQ(program_->standardOutput().rfind(
+                  "boardpointer: the fitted aim will not be kept: neither XDG_STATE_HOME nor HOME "
+                  "is set\nboardpointer: calibrating",
+                  0),
+              0u)
+        << program_->standardOutput();
 }
 
 TEST_F(Boardpointer, ALostDisplayEndsItInOneLineWithStatus1) {
