@@ -122,9 +122,9 @@ void markConnectionLost(Display*, void* lost) {
 
 // The follower thread: opens the display, tells `opened` whether that
 // worked, then follows the pointer until `stop` or a lost connection.
-void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const std::string& displayName,
-            const std::optional<AimFit>& screen, std::promise<bool>& opened,
-            const std::stop_token& stop) {
+void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const FireAnswers& answers,
+            const std::string& displayName, const std::optional<AimFit>& screen,
+            std::promise<bool>& opened, const std::stop_token& stop) {
     Display* display = XOpenDisplay(displayName.c_str());
     opened.set_value(display != nullptr);
     if (display == nullptr) return;
@@ -140,8 +140,10 @@ void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const std::
     ButtonPresses presses(display);
     std::optional<boardemu::Record> written;
     while (!stop.stop_requested()) {
-        const bool clicked = presses.pressedSinceLastLook();
+        // The query first: the raw press of a button it finds down is then
+        // among the events read after it, and is not counted again next time.
         const std::optional<Pointer> pointer = queryPointer(display);
+        const bool clicked = presses.pressedSinceLastLook();
         if (connectionLost) {
             std::fputs(
                 "boardsim: --follow-mouse: lost the X display; the board keeps its last reading\n",
@@ -163,7 +165,7 @@ void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const std::
             // A click that began and ended since the last look counts as a
             // press now, which FireButton then holds.
             fields.firePressed =
-                fire.update(pointer->leftButton || clicked, FireButton::Clock::now());
+                fire.update(pointer->leftButton, clicked, answers.pressed(), answers.released());
             fields.shotEnabled = fields.firePressed;
             const boardemu::Record record = boardemu::formatRecord(fields);
             if (record != written) {
@@ -178,11 +180,9 @@ void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const std::
 
 }  // namespace
 
-std::unique_ptr<MouseFollower> MouseFollower::start(boardemu::UsbTestbed& testbed,
-                                                    boardemu::DeviceId board,
-                                                    const std::string& displayName,
-                                                    const std::optional<AimFit>& screen,
-                                                    std::string& error) {
+std::unique_ptr<MouseFollower> MouseFollower::start(
+    boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const FireAnswers& answers,
+    const std::string& displayName, const std::optional<AimFit>& screen, std::string& error) {
     if (displayName.empty()) {
         error = "--follow-mouse needs an X display, and DISPLAY is not set";
         return nullptr;
@@ -193,9 +193,9 @@ std::unique_ptr<MouseFollower> MouseFollower::start(boardemu::UsbTestbed& testbe
     std::unique_ptr<MouseFollower> follower(new MouseFollower);
     // The promise moves to the thread, which sets it before anything else.
     follower->thread_ =
-        std::jthread([&testbed, board, displayName, screen,
+        std::jthread([&testbed, board, &answers, displayName, screen,
                       opened = std::move(opened)](const std::stop_token& stop) mutable {
-            follow(testbed, board, displayName, screen, opened, stop);
+            follow(testbed, board, answers, displayName, screen, opened, stop);
         });
     if (!openedResult.get()) {
         error = "--follow-mouse: cannot open the X display " + displayName;

@@ -8,6 +8,7 @@
 
 #include "aim_fit.h"
 #include "boardemu/usb_testbed.h"
+#include "fire_button.h"
 
 namespace boardsim {
 
@@ -18,7 +19,8 @@ namespace boardsim {
 // pointer's place on the game's picture, which fills the screen through
 // fitLetterbox (for the player's `screen` when given), and both flags set
 // while fire - the left button, see FireButton - is pressed. A click between
-// two looks counts as a press at the next look. A record set by the control channel lasts
+// two looks counts as a press at the next look, and each press and release
+// lasts until an answer has carried it. A record set by the control channel lasts
 // until the pointer or the button next changes.
 //
 // Owns its thread, and the thread owns the X connection: every Xlib call is
@@ -31,11 +33,11 @@ public:
     // Starts following the pointer of `displayName` (e.g. ":0"), on behalf of
     // the owning thread of `testbed`. Returns once the display is open, or
     // answers nothing, with `error` set, when it cannot be opened.
-    static std::unique_ptr<MouseFollower> start(boardemu::UsbTestbed& testbed,
-                                                boardemu::DeviceId board,
-                                                const std::string& displayName,
-                                                const std::optional<AimFit>& screen,
-                                                std::string& error);
+    // `answers` counts the board's answers for FireButton; it outlives the
+    // follower.
+    static std::unique_ptr<MouseFollower> start(
+        boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const FireAnswers& answers,
+        const std::string& displayName, const std::optional<AimFit>& screen, std::string& error);
     ~MouseFollower();
 
     MouseFollower(const MouseFollower&) = delete;

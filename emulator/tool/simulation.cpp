@@ -146,11 +146,14 @@ int runSimulation(const Options& options) {
     if (!signals.error().empty()) return complain(signals.error()), 2;
 
     std::string error;
+    FireAnswers fireAnswers;  // the software board's answers; outlives the testbed
     LogFile log;
     if (!options.logPath.empty() && !log.open(options.logPath, error)) return complain(error), 2;
     UsbTestbed testbed;
     testbed.events().setKeeping(false);  // nothing here reads it back; --log writes it out
-    testbed.events().setListener([&log, origin = testbed.origin()](const boardemu::Event& event) {
+    testbed.events().setListener([&log, &fireAnswers,
+                                  origin = testbed.origin()](const boardemu::Event& event) {
+        fireAnswers.count(event);
         log.write(boardemu::formatEvent(event, origin));
         // Otherwise the command would die at its limit without a word from here.
         if (event.kind == boardemu::EventKind::DescriptorsLow)
@@ -187,8 +190,9 @@ int runSimulation(const Options& options) {
     std::unique_ptr<MouseFollower> follower;  // stopped before the testbed goes
     if (options.followMouse) {
         const char* display = std::getenv("DISPLAY");
-        follower = MouseFollower::start(testbed, devices.front(), display ? display : "",
-                                        options.screen, error);
+        fireAnswers.setBoard(devices.front());
+        follower = MouseFollower::start(testbed, devices.front(), fireAnswers,
+                                        display ? display : "", options.screen, error);
         if (!follower) return complain(error), 2;
     }
     ControlFifo fifo;

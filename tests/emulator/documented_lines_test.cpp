@@ -23,8 +23,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const char* const kDocuments[] = {"README.md", "emulator/README.md", "man/boardsim.1.scd",
-                                  "man/gallery.6.scd", "man/boardcheck.1.scd", "docs/developing.md"};
+const char* const kDocuments[] = {
+    "README.md",         "emulator/README.md",   "man/boardsim.1.scd",
+    "man/gallery.6.scd", "man/boardcheck.1.scd", "docs/developing.md"};
 
 struct DocumentLine {
     std::string document;

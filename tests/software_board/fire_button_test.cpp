@@ -1,7 +1,9 @@
-// The mouse button as the board's fire button: quick clicks are stretched so
-// that the calibration, which looks five times a second, sees them.
+// The mouse button as the board's fire button: a click is pressed until an
+// answer has carried it to the program and released until one has carried
+// the release, so a program sees every click once at whatever pace it reads.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -9,58 +11,67 @@
 
 namespace {
 
-using std::chrono::milliseconds;
-
-struct Sample {
-    int atMs = 0;
-    bool buttonDown = false;
+// One look at the pointer and what the answers have carried so far.
+struct Look {
+    bool down = false;
+    bool clicked = false;
+    std::uint64_t answeredPressed = 0;
+    std::uint64_t answeredReleased = 0;
     bool firePressed = false;  // expected
 };
 
 struct Timeline {
     const char* name;
     friend void PrintTo(const Timeline& value, std::ostream* out) { *out << value.name; }
-    std::vector<Sample> samples;
+    std::vector<Look> looks;
 };
 
 class FireButtonTest : public testing::TestWithParam<Timeline> {};
 
 TEST_P(FireButtonTest, ReportsFireAsExpected) {
     boardsim::FireButton button;
-    const auto origin = boardsim::FireButton::Clock::now();
-    for (const Sample& sample : GetParam().samples) {
-        EXPECT_EQ(button.update(sample.buttonDown, origin + milliseconds(sample.atMs)),
-                  sample.firePressed)
-            << "at " << sample.atMs << " ms";
+    int number = 0;
+    for (const Look& look : GetParam().looks) {
+        ++number;
+        EXPECT_EQ(
+            button.update(look.down, look.clicked, look.answeredPressed, look.answeredReleased),
+            look.firePressed)
+            << "look " << number;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Timelines, FireButtonTest,
-    testing::Values(
-        Timeline{"Idle", {{0, false, false}, {1000, false, false}}},
-        Timeline{"QuickClickLastsTheMinimum",
-                 {{0, true, true},
-                  {40, false, true},
-                  {249, false, true},
-                  {250, false, false},
-                  {400, false, false}}},
-        Timeline{"LongPressEndsWithTheButton",
-                 {{0, true, true}, {250, true, true}, {900, true, true}, {901, false, false}}},
-        Timeline{"SecondClickWithinTheMinimumMerges",
-                 {{0, true, true},
-                  {50, false, true},
-                  {100, true, true},
-                  {150, false, true},
-                  {250, false, false}}},
-        Timeline{"ClickAfterTheMinimumIsANewPress",
-                 {{0, true, true},
-                  {30, false, true},
-                  {260, false, false},
-                  {300, true, true},
-                  {320, false, true},
-                  {549, false, true},
-                  {550, false, false}}}),
+    testing::Values(Timeline{"Idle", {{false, false, 0, 5, false}, {false, false, 0, 9, false}}},
+                    // A click between two looks: pressed until an answer carried it,
+                    // however many looks that takes (a program reading slowly).
+                    Timeline{"AQuickClickLastsUntilAnAnswerCarriedIt",
+                             {{false, true, 0, 3, true},
+                              {false, false, 0, 3, true},
+                              {false, false, 0, 4, true},
+                              {false, false, 1, 4, false},
+                              {false, false, 1, 5, false}}},
+                    Timeline{"ALongPressEndsWithTheButton",
+                             {{true, true, 0, 0, true},
+                              {true, false, 5, 0, true},
+                              {true, false, 40, 0, true},
+                              {false, false, 41, 0, false}}},
+                    // The next click waits until the release has gone out.
+                    Timeline{"AReleaseLastsUntilAnAnswerCarriedIt",
+                             {{true, true, 0, 2, true},
+                              {false, false, 1, 2, false},
+                              {true, true, 1, 2, false},
+                              {false, false, 1, 2, false},
+                              {false, false, 1, 3, true},
+                              {false, false, 2, 3, false}}},
+                    // Two clicks before the program read the first: two presses.
+                    Timeline{"ASecondClickBeforeTheFirstWasReadComesAfterIt",
+                             {{false, true, 0, 0, true},
+                              {false, true, 0, 0, true},
+                              {false, false, 1, 0, false},
+                              {false, false, 1, 1, true},
+                              {false, false, 2, 1, false},
+                              {false, false, 2, 2, false}}}),
     [](const testing::TestParamInfo<Timeline>& info) { return info.param.name; });
 
 }  // namespace

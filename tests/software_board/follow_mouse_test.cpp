@@ -25,7 +25,10 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <nlohmann/json.hpp>
+
 #include "process/child_process.h"
+#include "support/control_channel.h"
 #include "support/image_queries.h"
 #include "support/png_file.h"
 #include "support/screenshot.h"
@@ -105,6 +108,7 @@ public:
 
     bool started() { return server_.running() && x_.isOpen() && game_ && game_->started(); }
     screen::XConnection& x() { return x_; }
+    const std::string& displayName() const { return server_.display(); }
     process::ChildProcess& game() { return *game_; }
 
     std::optional<screen::RgbImage> waitForScreen(
@@ -209,6 +213,89 @@ INSTANTIATE_TEST_SUITE_P(Clicks, FollowMouseTest,
                          [](const testing::TestParamInfo<ClickStyle>& info) {
                              return info.param.name;
                          });
+
+// `xdotool click --repeat 6 --delay 100 1` on `display`: six quick clicks,
+// ten a second.
+bool clickSixTimes(const std::string& display) {
+    process::ChildOptions options;
+    options.argv = {"xdotool", "click", "--repeat", "6", "--delay", "100", "1"};
+    options.environment = {"DISPLAY=" + display};
+    process::ChildProcess xdotool(options);
+    const std::optional<process::ExitStatus> status = xdotool.waitForExit(10s);
+    return status && status->shellStatus() == 0;
+}
+
+TEST(FollowMouseQuickClicks, SixClicksATenthOfASecondApartAreSixPressesInBoardcheck) {
+    screen::XvfbServer server;
+    ASSERT_TRUE(server.running()) << server.startError();
+    const support::TemporaryDirectory scratch("quick-clicks");
+    const std::string fifo = scratch.file("board");
+    process::ChildOptions options;
+    options.argv = {BOARDSIM_PROGRAM,   "--follow-mouse", "--control", fifo,    "--",
+                    BOARDCHECK_PROGRAM, "--seconds",      "3",         "--json"};
+    options.environment = {"DISPLAY=" + server.display()};
+    process::ChildProcess boardsim(options);
+    ASSERT_TRUE(support::sendControl(fifo, "# boardcheck runs"));
+    std::this_thread::sleep_for(300ms);  // boardcheck has the board open by now
+    ASSERT_TRUE(clickSixTimes(server.display()));
+    const std::optional<process::ExitStatus> status = boardsim.waitForExit(20s);
+    ASSERT_TRUE(status);
+    const nlohmann::json summary = nlohmann::json::parse(boardsim.standardOutput(), nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << boardsim.standardOutput() << boardsim.standardError();
+    EXPECT_EQ(summary["figures"]["fire"]["presses"], 6) << summary["figures"]["fire"].dump();
+}
+
+// How often fire went down in the records the game read after `marker`, by
+// a `boardsim --log`.
+int firePressesReadAfter(const std::string& logFile, const std::string& marker) {
+    std::ifstream lines(logFile);
+    bool after = false;
+    bool pressed = false;
+    int presses = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" control " + marker) != std::string::npos) after = true;
+        if (!after || line.find(" answer ") == std::string::npos ||
+            line.find(" status 0 ") == std::string::npos || line.size() < 3 || line.back() != '"')
+            continue;
+        const bool fire = line[line.size() - 2] == 'T';
+        presses += fire && !pressed;
+        pressed = fire;
+    }
+    return presses;
+}
+
+TEST(FollowMouseQuickClicks, SixClicksATenthOfASecondApartAreSixShotsInAMatch) {
+    const support::TemporaryDirectory scratch("quick-clicks");
+    const std::string fifo = scratch.file("board");
+    const std::string log = scratch.file("board.log");
+    SoftwareBoardGame game({"--control", fifo, "--log", log});
+    ASSERT_TRUE(game.started());
+    for (const Point centre : kCalibrationCentres) {
+        ASSERT_TRUE(game.waitForScreen([&](const auto& shot) {
+            return targetCentredOn(shot, centre);
+        })) << "calibration target at "
+            << centre.x << ", " << centre.y;
+        ASSERT_TRUE(screen::movePointer(game.x(), centre.x, centre.y));
+        ASSERT_TRUE(game.click(40ms));
+    }
+    ASSERT_TRUE(game.waitForScreen(isStartPrompt)) << "no start prompt after the fifth target";
+    ASSERT_TRUE(game.click(40ms));
+    const std::optional<screen::RgbImage> match = game.waitForScreen(isMatch);
+    ASSERT_TRUE(match) << "the match did not begin";
+    const screen::Box target = *targetBox(*match);
+    ASSERT_TRUE(screen::movePointer(game.x(), target.left + target.width / 2,
+                                    target.top + target.height / 2));
+    std::this_thread::sleep_for(100ms);  // the crosshair is on the target
+
+    ASSERT_TRUE(support::sendControl(fifo, "# the burst"));
+    ASSERT_TRUE(clickSixTimes(game.displayName()));
+    // The first lands on the target; each of the six is a shot the game read.
+    EXPECT_TRUE(game.game().waitForOutput("HIT\n", 5s)) << game.game().standardOutput();
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(game.game().sendSignal(SIGINT));
+    ASSERT_TRUE(game.game().waitForExit(10s));
+    EXPECT_EQ(firePressesReadAfter(log, "# the burst"), 6);
+}
 
 // On a screen of any size the game scales its picture into a full-screen
 // window, centred between bars; the software board reads the pointer through
