@@ -1,5 +1,7 @@
 #include "output_aim.h"
 
+#include <cmath>
+
 ScreenExtent screenOf(PointerExtent extent) {
     return ScreenExtent{static_cast<double>(extent.width), static_cast<double>(extent.height)};
 }
@@ -20,7 +22,21 @@ PointerAim::PointerAim(const AimFit& fitInUnits, AimCentre centre, bool smooth)
     }
 }
 
+namespace {
+
+// A right angle or more from where the screen is seen square-on points
+// away from it, wherever the tangent, which repeats every half turn, would
+// put it: turned round, the board is not aimed at the middle.
+bool pointsAway(const TangentAxis& axis, double delta) {
+    return std::abs(std::remainder(delta - axis.footAngle, 360.0)) >= 90.0;
+}
+
+}  // namespace
+
 PointerPoint PointerAim::place(double yaw, double pitch) const {
+    if (pointsAway(fit_.horizontal, yaw - centre_.yaw) ||
+        pointsAway(fit_.vertical, pitch - centre_.pitch))
+        return kAway;
     const FittedAimModel model(fit_, centre_.yaw, centre_.pitch);
     return PointerPoint{model.screenX(yaw), model.screenY(pitch)};
 }

@@ -17,9 +17,13 @@ AimFit fitInFractions(const AimFit& fit, PointerExtent extent);
 AimFit fitInUnits(const AimFit& fractions, PointerExtent extent);
 
 // From the board's yaw and pitch to a place on the output: the fit with its
-// centre reading, and, when asked, the 1-euro filter on both angles. One thread.
+// centre reading, and, when asked, the 1-euro filter on both angles. Aimed
+// away from the screen (a right angle or more from square-on, on either
+// axis) the place is kAway, off every output. One thread.
 class PointerAim {
 public:
+    static constexpr PointerPoint kAway{-1, -1};
+
     PointerAim(const AimFit& fitInUnits, AimCentre centre, bool smooth);
 
     AimedAt aim(double yaw, double pitch, double seconds);

@@ -238,6 +238,34 @@ TEST_F(Boardpointer, AShotClicksButton1WhereTheBoardAimsAndOffTheScreenButton3In
     EXPECT_FALSE(window.waitForButtonPress(500ms));
 }
 
+// Turned round, where the tangent repeats, the board points at no place on
+// the screen: a shot is button 3, the pointer where it was.
+TEST_F(Boardpointer, TurnedRoundAShotIsButton3) {
+    screen::ClientWindow window(server_.display(), "target", screen::Box{0, 0, kWidth, kHeight},
+                                0xffffff);
+    ASSERT_TRUE(window.isOpen());
+    start();
+    calibrate();
+    send("shot on");
+    aimAt(900, 200);
+    ASSERT_TRUE(waitForPointerAt(900, 200));
+    char line[64];
+    for (const auto& [yaw, pitch] : {std::pair{180.0, 0.0}, std::pair{200.0, 3.0},
+                                     std::pair{-165.0, 0.0}, std::pair{0.0, 180.0}}) {
+        std::snprintf(line, sizeof line, "aim %.2f %.2f", seat_.centreYaw + yaw,
+                      seat_.centrePitch + pitch);
+        send(line);
+        std::this_thread::sleep_for(100ms);
+        send("fire on");
+        const auto press = window.waitForButtonPress(5s);
+        ASSERT_TRUE(press) << line;
+        EXPECT_EQ(press->button, kRightButton) << line;
+        EXPECT_TRUE(waitForPointerAt(900, 200, 0ms)) << line;
+        send("fire off");
+        EXPECT_TRUE(waitForButton(kRightButton, false)) << line;
+    }
+}
+
 TEST_F(Boardpointer, SmoothedTheShotStillGoesWhereTheRawReadingPoints) {
     screen::ClientWindow window(server_.display(), "target", screen::Box{0, 0, kWidth, kHeight},
                                 0xffffff);

@@ -147,3 +147,33 @@ TEST(PointerCalibration, AMisfireIsRefusedAndThePointAskedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Turned round the tangent repeats: at 180 degrees it would point at the
+// middle again. Away from the screen is off it, on either axis.
+TEST(PointerAim, PointingAwayFromTheScreenIsOffIt) {
+    const PointerExtent extent{1920, 1080};
+    const Seat seat{extent};
+    const PointerAim aim(seat.fit(), AimCentre{seat.centreYaw, seat.centrePitch}, false);
+    const auto onOutput = [&](double yawOff, double pitchOff) {
+        PointerAim copy = aim;
+        const PointerPoint at =
+            copy.aim(seat.centreYaw + yawOff, seat.centrePitch + pitchOff, 0.0).raw;
+        return at.x >= 0 && at.x < extent.width && at.y >= 0 && at.y < extent.height;
+    };
+    const struct {
+        double yaw;
+        double pitch;
+        bool on;
+    } cases[] = {
+        {0.0, 0.0, true},      {15.0, -8.0, true},  {180.0, 0.0, false}, {-180.0, 0.0, false},
+        {160.0, 0.0, false},   {200.0, 0.0, false}, {0.0, 180.0, false}, {0.0, -180.0, false},
+        {180.0, 180.0, false}, {360.0, 0.0, true},  {90.0, 0.0, false},  {-95.0, 0.0, false},
+        {0.0, 100.0, false},   {540.0, 0.0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(onOutput(c.yaw, c.pitch), c.on) << "yaw +" << c.yaw << ", pitch +" << c.pitch;
+}
+
+}  // namespace
