@@ -37,7 +37,8 @@ PointerPoint PointerCalibration::target() const {
 const char* PointerCalibration::pointName() const { return kSpots[point_].name; }
 
 AimCentre PointerCalibration::centre() const {
-    return shots_.empty() ? AimCentre{} : AimCentre{shots_.front().yaw, shots_.front().pitch};
+    const std::vector<CalibrationShot>& shots = round_.shots;
+    return shots.empty() ? AimCentre{} : AimCentre{shots.front().yaw, shots.front().pitch};
 }
 
 PointerCalibration::Event PointerCalibration::next(const BoardReading& reading) {
@@ -51,22 +52,16 @@ PointerCalibration::Event PointerCalibration::next(const BoardReading& reading) 
     // The shot's target is the pointer's own place, where the player saw it.
     const PointerPoint at = target();
     const CalibrationShot shot{at.x + 0.5, at.y + 0.5, reading.yaw, reading.pitch};
-    if (point_ == 0) {
-        shots_.assign(1, shot);
-        point_ = 1;
-        return Event::Taken;
+    const CalibrationOutcome outcome = takeCalibrationShot(round_, point_, shot, screenOf(extent_));
+    point_ = stepAfter(outcome, point_) % kPoints;
+    switch (outcome) {
+        case CalibrationOutcome::CentreTaken:
+        case CalibrationOutcome::Taken: return Event::Taken;
+        case CalibrationOutcome::Refused: return Event::Refused;
+        case CalibrationOutcome::CentreAgain: return Event::CentreAgain;
+        case CalibrationOutcome::FitFailed: return Event::NoFit;
+        case CalibrationOutcome::Fitted: break;
     }
-    misfire_ = judgeCalibrationShot(shots_, shot, screenOf(extent_));
-    if (misfire_ != Misfire::None) return Event::Refused;
-    shots_.push_back(shot);
-    if (point_ + 1 < kPoints) {
-        ++point_;
-        return Event::Taken;
-    }
-    const std::optional<AimFit> fit = fitAim(shots_);
-    point_ = 0;
-    if (!fit) return Event::NoFit;
-    fit_ = *fit;
     return Event::Done;
 }
 

@@ -81,6 +81,12 @@ void PointerSession::calibrate(const BoardReading& reading) {
                         misfireReason(calibration_->misfire()));
             showTarget();
             return;
+        case PointerCalibration::Event::CentreAgain:
+            std::printf(
+                "boardpointer: four shots in a row are refused: the middle may be off; once more "
+                "from the middle.\n");
+            showTarget();
+            return;
         case PointerCalibration::Event::NoFit:
             std::printf("boardpointer: the five shots fit no seat; once more.\n");
             showTarget();

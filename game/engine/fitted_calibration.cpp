@@ -4,10 +4,6 @@
 
 namespace {
 
-// Edge shots refused in a row before the centre is taken again: a centre
-// shot that missed (a click meant to focus the window) makes every edge
-// shot look wrong, while a player who misses now and then gets three tries.
-constexpr int kRefusalsBeforeCentre = 4;
 constexpr ScreenExtent kWindowExtent{kWindowWidth, kWindowHeight};
 
 CalibrationShot shotAt(int step, const BoardReading& pressed) {
@@ -19,36 +15,19 @@ CalibrationShot shotAt(int step, const BoardReading& pressed) {
 }  // namespace
 
 FittedShot takeFittedShot(FittedAimState& fitted, int step, const BoardReading& pressed) {
-    const CalibrationShot shot = shotAt(step, pressed);
-    if (step == 0) {
-        fitted.shots.assign(1, shot);
-        fitted.refusalsInARow = 0;
-        fitted.centreDoubted = false;
-        if (!fitted.takeAllFive) return FittedShot::CentreOnly;
-        fitted.misfire = Misfire::None;
-        return FittedShot::CentreTaken;
+    CalibrationRound& round = fitted.round;
+    switch (takeCalibrationShot(round, step, shotAt(step, pressed), kWindowExtent)) {
+        case CalibrationOutcome::CentreTaken:
+            return fitted.takeAllFive ? FittedShot::CentreTaken : FittedShot::CentreOnly;
+        case CalibrationOutcome::Refused: return FittedShot::Again;
+        case CalibrationOutcome::CentreAgain: return FittedShot::CentreAgain;
+        case CalibrationOutcome::Taken: return FittedShot::Taken;
+        case CalibrationOutcome::FitFailed: return FittedShot::FitFailed;
+        case CalibrationOutcome::Fitted: break;
     }
-    fitted.fitFailed = false;
-    fitted.misfire = judgeCalibrationShot(fitted.shots, shot, kWindowExtent);
-    if (fitted.misfire != Misfire::None) {
-        if (++fitted.refusalsInARow < kRefusalsBeforeCentre) return FittedShot::Again;
-        // The edge shots are judged against the centre: take it, and them, anew.
-        fitted.misfire = Misfire::None;
-        fitted.centreDoubted = true;
-        return FittedShot::CentreAgain;
-    }
-    fitted.refusalsInARow = 0;
-    fitted.shots.push_back(shot);
-    if (step + 1 < static_cast<int>(kCalibrationTargetCorners.size())) return FittedShot::Taken;
-
-    const std::optional<AimFit> fit = fitAim(fitted.shots);
-    if (!fit) {
-        fitted.fitFailed = true;
-        return FittedShot::FitFailed;
-    }
-    fitted.fit = fit;
+    fitted.fit = round.fit;
     fitted.takeAllFive = false;
-    if (fitted.saved) fitted.saved->save(fitted.board, *fit);
+    if (fitted.saved) fitted.saved->save(fitted.board, *round.fit);
     return FittedShot::Fitted;
 }
 
@@ -61,9 +40,9 @@ void prepareFittedAim(FittedAimState& fitted, const std::string& board,
 }
 
 const char* misfireNotice(const FittedAimState& fitted) {
-    if (fitted.fitFailed) return "THE AIM DID NOT FIT: SHOOT 5 TARGETS AGAIN!";
-    if (fitted.centreDoubted) return "4 MISSES: THE CENTRE MAY BE OFF, SHOOT IT AGAIN!";
-    switch (fitted.misfire) {
+    if (fitted.round.fitFailed) return "THE AIM DID NOT FIT: SHOOT 5 TARGETS AGAIN!";
+    if (fitted.round.centreDoubted) return "4 MISSES: THE CENTRE MAY BE OFF, SHOOT IT AGAIN!";
+    switch (fitted.round.misfire) {
         case Misfire::WrongSide: return "WRONG SIDE OF THE CENTRE: SHOOT THIS TARGET AGAIN!";
         case Misfire::TooClose: return "TOO CLOSE TO THE CENTRE: SHOOT THIS TARGET AGAIN!";
         case Misfire::OffTarget:

@@ -11,7 +11,7 @@
 enum class FittedShot {
     CentreTaken,  // step 0: the centre; the edge targets follow
     CentreOnly,   // step 0: the centre, and a fit is kept: the match may start
-    Again,        // refused (fitted.misfire says why): this target again
+    Again,        // refused (fitted.round.misfire says why): this target again
     CentreAgain,  // refused once too often in a row: the centre may be off, take it anew
     Taken,        // accepted: the next target
     Fitted,       // the fifth: fitted.fit holds the new fit, saved

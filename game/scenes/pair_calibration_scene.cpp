@@ -107,7 +107,7 @@ std::array<CalibrationSeat, kPairSeats> calibrationSeats(const GameState& state)
         const Seat& seat = state.pair->seats[index];
         seats[index] = CalibrationSeat{
             seatConnected(seat), state.pair->numbers.of(index) != 0, seat.shotThisStep,
-            seat.fitted.fitFailed || seat.fitted.centreDoubted, !seat.fitted.takeAllFive};
+            seat.fitted.round.fitFailed || seat.fitted.round.centreDoubted, !seat.fitted.takeAllFive};
     }
     return seats;
 }

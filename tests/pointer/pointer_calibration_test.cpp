@@ -1,6 +1,7 @@
 // The calibration without a window: the five points lie at the middle and
 // near the four edges of any extent; each waits for fire to be released; a
-// misfire is refused and the same point asked again; five shots of a seat
+// misfire is refused and the same point asked again (four in a row take
+// the middle anew); five shots of a seat
 // give back that seat's aim with the middle reading as its centre; and the
 // fit saved in fractions of the extent comes back on another extent. A
 // steady hand's shots are taken and a clear miss refused alike on a screen
@@ -117,6 +118,26 @@ INSTANTIATE_TEST_SUITE_P(Extents, PointerCalibrationTest,
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
                          });
+
+// As in the game: a centre shot that missed makes every edge shot look
+// wrong, so four refused in a row take the middle anew.
+TEST(PointerCalibration, FourRefusalsInARowTakeTheMiddleAgain) {
+    const Seat seat{{1280, 720}};
+    PointerCalibration calibration(seat.extent);
+    ASSERT_EQ(shootAtTarget(calibration, seat), PointerCalibration::Event::Taken);
+    const PointerPoint bottom{640, 650};  // at the top point: the other side
+    const PointerCalibration::Event expected[] = {
+        PointerCalibration::Event::Refused, PointerCalibration::Event::Refused,
+        PointerCalibration::Event::Refused, PointerCalibration::Event::CentreAgain};
+    for (const PointerCalibration::Event event : expected) {
+        calibration.next(seat.at(bottom, false));
+        EXPECT_EQ(calibration.next(seat.at(bottom, true)), event);
+    }
+    EXPECT_EQ(calibration.point(), 0);
+    EXPECT_STREQ(calibration.pointName(), "the middle");
+    ASSERT_EQ(shootAtTarget(calibration, seat), PointerCalibration::Event::Taken);
+    EXPECT_EQ(calibration.point(), 1);
+}
 
 TEST(PointerCalibration, EachPointWaitsForFireToBeReleased) {
     const Seat seat{{1280, 720}};

@@ -1,0 +1,42 @@
+#include "calibration_rule.h"
+
+CalibrationOutcome takeCalibrationShot(CalibrationRound& round, int step,
+                                       const CalibrationShot& shot, ScreenExtent screen) {
+    if (step == 0) {
+        round.shots.assign(1, shot);
+        round.misfire = Misfire::None;
+        round.refusalsInARow = 0;
+        round.centreDoubted = false;
+        return CalibrationOutcome::CentreTaken;
+    }
+    round.fitFailed = false;
+    round.misfire = judgeCalibrationShot(round.shots, shot, screen);
+    if (round.misfire != Misfire::None) {
+        if (++round.refusalsInARow < kRefusalsBeforeCentre) return CalibrationOutcome::Refused;
+        // The edge shots are judged against the centre: take it, and them, anew.
+        round.misfire = Misfire::None;
+        round.centreDoubted = true;
+        return CalibrationOutcome::CentreAgain;
+    }
+    round.refusalsInARow = 0;
+    round.shots.push_back(shot);
+    if (step + 1 < kCalibrationTargets) return CalibrationOutcome::Taken;
+    round.fit = fitAim(round.shots);
+    if (!round.fit) {
+        round.fitFailed = true;
+        return CalibrationOutcome::FitFailed;
+    }
+    return CalibrationOutcome::Fitted;
+}
+
+int stepAfter(CalibrationOutcome outcome, int step) {
+    switch (outcome) {
+        case CalibrationOutcome::CentreTaken: return 1;
+        case CalibrationOutcome::Refused: return step;
+        case CalibrationOutcome::Taken: return step + 1;
+        case CalibrationOutcome::Fitted: return kCalibrationTargets;
+        case CalibrationOutcome::CentreAgain:
+        case CalibrationOutcome::FitFailed: break;
+    }
+    return 0;
+}
