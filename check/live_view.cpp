@@ -68,21 +68,31 @@ void LiveView::draw(double elapsed) {
     auto put = [&](const std::string& line) {
         std::fprintf(out_, "\033[2K%s\n", line.substr(0, width).c_str());
     };
-    put(formatted("[%s] %6.1f / %.1f s", bar.c_str(), elapsed, seconds_));
+    // Half a tenth over is rounding; more is a last request that ended late.
+    const double late = elapsed - seconds_;
+    put(formatted(finished_ && late >= 0.05 ? "[%s] %6.1f / %.1f s (last request late)"
+                                            : "[%s] %6.1f / %.1f s",
+                  bar.c_str(), elapsed, seconds_));
     if (haveReading_)
-        put(formatted("yaw %+8.2f  pitch %+8.2f  roll %+8.2f   shot %c  fire %c", latest_.yaw,
-                      latest_.pitch, latest_.roll, latest_.shotEnabled ? 'T' : 'F',
-                      latest_.firePressed ? 'T' : 'F'));
+        put(formatted("yaw %+8.2f  pitch %+8.2f  roll %+8.2f   shot %c  fire %c  (%zu %s)",
+                      latest_.yaw, latest_.pitch, latest_.roll, latest_.shotEnabled ? 'T' : 'F',
+                      latest_.firePressed ? 'T' : 'F', firePresses_,
+                      firePresses_ == 1 ? "press" : "presses"));
     else put("(no record yet)");
-    put(
-        formatted("%zu answers/s  %.2f ms  short %zu  time-outs %zu  stalls %zu  rejected %zu  "
-                  "fire %zu",
-                  answerTimes_.size(), latestLatencyMs_, counts_[index(Outcome::Short)],
+    const std::string rate =
+        finished_ ? formatted("%.1f/s in all",
+                              elapsed > 0.0
+                                  ? static_cast<double>(counts_[index(Outcome::Answer)]) / elapsed
+                                  : 0.0)
+                  : formatted("%zu/s now", answerTimes_.size());
+    put(formatted("answers %s  %.2f ms  short %zu  time-outs %zu  stalls %zu  rejected %zu",
+                  rate.c_str(), latestLatencyMs_, counts_[index(Outcome::Short)],
                   counts_[index(Outcome::TimeOut)], counts_[index(Outcome::Stall)],
-                  counts_[index(Outcome::Rejected)], firePresses_));
+                  counts_[index(Outcome::Rejected)]));
     std::fflush(out_);
 }
 
-void LiveView::finish() {
-    if (drawn_) std::fflush(out_);
+void LiveView::finish(double runSeconds) {
+    finished_ = true;
+    draw(runSeconds);
 }

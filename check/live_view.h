@@ -14,13 +14,19 @@ public:
     LiveView(std::FILE* out, double seconds);
 
     void add(const Sample& sample);  // every sample, in order
-    void draw(double elapsed);       // redraws the lines in place
-    void finish();                   // leaves the last picture standing
+    // Redraws the lines in place; while the run goes on, the rate is that
+    // of the last second.
+    void draw(double elapsed);
+    // The last picture, left standing: the rate over the whole run, as the
+    // summary gives it, and why the run took longer than asked if it did
+    // (its last request, begun in time, ended later).
+    void finish(double runSeconds);
 
 private:
     std::FILE* out_;
     double seconds_;
     bool drawn_ = false;
+    bool finished_ = false;
     BoardReading latest_;
     bool haveReading_ = false;
     double latestLatencyMs_ = 0.0;

@@ -113,8 +113,7 @@ Measured measureBoard(KestovaUsbDevice& board, const CheckOptions& options,
         },
         std::chrono::milliseconds(live ? 250 : 100));
     if (live && measured.run.end != RunEnd::NotStarted) {
-        live->draw(measured.run.seconds);
-        live->finish();
+        live->finish(measured.run.seconds);
         checkOutput(stdout);
         measured.liveViewShown = true;
     }

@@ -49,7 +49,13 @@ JudgedFigure flag(const char* key, const char* label, const FlagFigures& figures
     if (figures.shortestGapMs) shortest = std::min(shortest, *figures.shortestGapMs);
     JudgedFigure result =
         judged(key, label, value, shortest, thresholds::kShortestFlagChangeMs, "ms");
-    if (result.verdict == Verdict::Bad) result.note = "bounce";
+    if (figures.presses == 0) {
+        // Nothing to judge is nothing measured, not a good contact.
+        result.verdict = Verdict::Check;
+        result.note = "never pressed, so not measured";
+    } else if (result.verdict == Verdict::Bad) {
+        result.note = "bounce";
+    }
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,7 +29,16 @@ std::string verdictOf(const json& summary, const std::string& key) {
 }
 
 TEST(Boardcheck, FindsACleanBoardAllGood) {
-    const Finished run = runOnBoard({}, {"--seconds", "3", "--json"});
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("control");
+    // Both flags pressed now and then, as the live view asks: measured.
+    const auto pressedRun = [&fifo](const std::vector<std::string>& options) {
+        auto child = startOnBoard({"--control", fifo}, options);
+        FlagPresser fire(fifo, "fire", 2, 150ms, 150ms, 300ms);
+        FlagPresser shot(fifo, "shot", 1, 300ms, 100ms, 400ms);
+        return finish(*child);
+    };
+    const Finished run = pressedRun({"--seconds", "3", "--json"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     const json summary = parseJson(run);
     for (const std::string& key : figureKeys()) EXPECT_EQ(verdictOf(summary, key), "good") << key;
@@ -37,13 +47,25 @@ TEST(Boardcheck, FindsACleanBoardAllGood) {
     EXPECT_NEAR(summary["seconds"].get<double>(), 3.0, 0.2);
 
     // Not on a terminal: the summary alone, no live view.
-    const Finished text = runOnBoard({}, {"--seconds", "2"});
+    const Finished text = pressedRun({"--seconds", "2"});
     EXPECT_EQ(text.status, 0);
     EXPECT_NE(text.out.find("boardcheck summary: "), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("\nverdict: all good\n"), std::string::npos) << text.out;
     EXPECT_EQ(text.out.find('\033'), std::string::npos) << "terminal codes in a pipe";
     EXPECT_NE(text.out.find("[good >= 50 /s, bad < 25 /s]"), std::string::npos)
         << "thresholds shown";
+}
+
+// A flag nobody pressed is named as not measured, not as a good contact;
+// the run still ends with status 0.
+TEST(Boardcheck, RatesAFlagNobodyPressedAsNotMeasured) {
+    const Finished run = runOnBoard({}, {"--seconds", "1"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    for (const char* line :
+         {"  fire                check  0 presses (never pressed, so not measured)",
+          "  shots enabled       check  0 presses (never pressed, so not measured)",
+          "\nverdict: check (fire, shots enabled)\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 }
 
 // One fault of the emulated board and the figure it must make bad, alone.
@@ -195,7 +217,8 @@ TEST(Boardcheck, EndsEarlyOnCtrlCWithTheSummary) {
     const Finished run = finish(*child, 15s);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find(" s (interrupted), "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("verdict: all good"), std::string::npos) << run.out;
+    // Healthy; only the flags nobody pressed are not measured.
+    EXPECT_NE(run.out.find("verdict: check (fire, shots enabled)\n"), std::string::npos) << run.out;
 }
 
 TEST(Boardcheck, SaysSoWhenTheBoardIsUnpluggedAndSumsUpWhatItMeasured) {
@@ -320,13 +343,21 @@ TEST(Boardcheck, UnwritablePathsTakeOneLine) {
 
 TEST(Boardcheck, ShowsALiveViewOnATerminal) {
     // script(1) gives the run a pseudo-terminal.
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("control");
     process::ChildOptions options;
     options.argv = {"script", "-qec",
-                    std::string(BOARDSIM_PATH) + " -- " + BOARDCHECK_PATH + " --seconds 1.5",
+                    std::string(BOARDSIM_PATH) + " --control " + fifo + " -- " + BOARDCHECK_PATH +
+                        " --seconds 1.5",
                     "/dev/null"};
     process::ChildProcess child(options);
     ASSERT_TRUE(child.started()) << child.error();
-    const Finished run = finish(child, 30s);
+    Finished run;
+    {
+        FlagPresser fire(fifo, "fire", 1, 150ms, 100ms, 300ms);
+        FlagPresser shot(fifo, "shot", 1, 150ms, 100ms, 300ms);
+        run = finish(child, 30s);
+    }
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("boardcheck: hold the board still"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("[########################################]    1.5 / 1.5 s"),
@@ -344,6 +375,46 @@ TEST(Boardcheck, ShowsALiveViewOnATerminal) {
         const std::string line = run.out.substr(from, run.out.find_first_of("\r\n", from) - from);
         EXPECT_LE(line.size(), 79u) << line;
     }
+}
+
+// The live view's last picture agrees with the summary: the rate over the
+// whole run, and a run that took longer than asked (its last request,
+// begun in time, answered late) says so.
+TEST(Boardcheck, TheLiveViewEndsWithTheSummarysRateAndSaysWhyItRanLonger) {
+    process::ChildOptions options;
+    options.argv = {
+        "script", "-qec",
+        std::string(BOARDSIM_PATH) + " --delay 400 -- " + BOARDCHECK_PATH + " --seconds 1",
+        "/dev/null"};
+    process::ChildProcess child(options);
+    ASSERT_TRUE(child.started()) << child.error();
+    const Finished run = finish(child, 30s);
+    const std::size_t summary = run.out.find("boardcheck summary: ");
+    ASSERT_NE(summary, std::string::npos) << run.out;
+    const std::string live = run.out.substr(0, summary);
+    const std::size_t bar = live.rfind("[####");
+    ASSERT_NE(bar, std::string::npos) << live;
+    double elapsed = 0;
+    double asked = 0;
+    ASSERT_EQ(std::sscanf(live.c_str() + live.find(']', bar) + 1, " %lf / %lf s", &elapsed, &asked),
+              2)
+        << live.substr(bar);
+    EXPECT_GT(elapsed, asked);
+    EXPECT_NE(live.find(" s (last request late)", bar), std::string::npos) << live.substr(bar);
+    const std::size_t rate = live.rfind("answers ");
+    ASSERT_NE(rate, std::string::npos) << live;
+    double liveRate = -1;
+    ASSERT_EQ(std::sscanf(live.c_str() + rate, "answers %lf/s in all", &liveRate), 1)
+        << live.substr(rate);
+    const std::size_t line = run.out.find("answers per second", summary);
+    ASSERT_NE(line, std::string::npos) << run.out;
+    double summaryRate = -2;
+    char verdict[16] = {};
+    ASSERT_EQ(
+        std::sscanf(run.out.c_str() + line, "answers per second %15s %lf", verdict, &summaryRate),
+        2)
+        << run.out.substr(line, 80);
+    EXPECT_DOUBLE_EQ(liveRate, summaryRate);
 }
 
 }  // namespace

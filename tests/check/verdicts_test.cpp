@@ -44,6 +44,8 @@ Figures healthy() {
     f.latency = {1000, 1.0, 2.0, 3.0, 4.0};
     f.noise = AxisFigures{0.01, 0.01, 0.01};
     f.drift = AxisFigures{0.1, -0.1, 0.0};
+    f.fire = {3, 150.0, 300.0};
+    f.shot = {2, 400.0, 500.0};
     return f;
 }
 
@@ -100,6 +102,22 @@ TEST(Verdicts, NameBounceAndAMissingRest) {
     EXPECT_EQ(find(judged, "drift").verdict, Verdict::Check);
     EXPECT_NE(find(judged, "noise").note.find("never at rest"), std::string::npos);
     EXPECT_EQ(overallVerdict(judged), Verdict::Bad);
+}
+
+// A flag nobody pressed was not measured: no good contact, but a check,
+// as a rest that never came is.
+TEST(Verdicts, AFlagNeverPressedIsNotMeasured) {
+    Figures f = healthy();
+    f.fire = {};
+    f.shot = {};
+    const auto judged = judgeFigures(f);
+    for (const char* key : {"fire", "shot_enabled"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(find(judged, key).verdict, Verdict::Check);
+        EXPECT_EQ(find(judged, key).value, "0 presses");
+        EXPECT_EQ(find(judged, key).note, "never pressed, so not measured");
+    }
+    EXPECT_EQ(overallVerdict(judged), Verdict::Check);
 }
 
 TEST(Verdicts, NoAnswerAtAllIsBadLatency) {

@@ -26,7 +26,9 @@ TEST(InstalledBoardcheck, MeasuresTheInstalledEmulatedBoard) {
     const std::optional<process::ExitStatus> status = check.waitForExit(30s);
     ASSERT_TRUE(status) << "still running";
     EXPECT_EQ(status->shellStatus(), 0) << check.standardOutput() << check.standardError();
-    EXPECT_NE(check.standardOutput().find("verdict: all good"), std::string::npos)
+    // Healthy; only the flags nobody pressed are not measured.
+    EXPECT_NE(check.standardOutput().find("verdict: check (fire, shots enabled)\n"),
+              std::string::npos)
         << check.standardOutput();
 }
 
