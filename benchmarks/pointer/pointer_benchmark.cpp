@@ -7,9 +7,13 @@
 //    client of the benchmark; uinput: the ABS_X event of the new place
 //    reaching the emulated node): median and 99th percentile, over aims
 //    changed every 25 ms; the goal printed beside: a median under 1 ms;
-//  - CPU per board request (user + system from /proc) beside the board
-//    library's reader alone with nothing consuming its records; goal: at
-//    most 1.2 times the reader's.
+//  - the same through XTest for a bare synchronous libusb loop with the
+//    same fit (bare_pointer_loop): boardpointer's median at its default
+//    --poll-interval within 1.5 times the bare loop's;
+//  - CPU per board request and per second (user + system from /proc) beside
+//    the board library's reader alone with nothing consuming its records
+//    (goal: at most 1.2 times the reader's per request) and beside the bare
+//    loop.
 //
 // Prints figures and asserts nothing.
 //   pointer_benchmark [window-seconds [rounds]]   (defaults: 3 and 3)
@@ -56,6 +60,7 @@ constexpr std::size_t kWarmUpRequests = 200;
 constexpr auto kAimEvery = 25ms;
 constexpr double kGoalMedianMs = 1.0;
 constexpr double kGoalCpuRatio = 1.2;
+constexpr double kGoalBareLatencyRatio = 1.5;
 constexpr int kWidth = screen::XvfbServer::kGameWidth;
 constexpr int kHeight = screen::XvfbServer::kGameHeight;
 
@@ -134,6 +139,7 @@ private:
 
 struct Round {
     double cpuMicrosecondsPerRequest = 0.0;
+    double cpuShare = 0.0;  // CPU seconds per second
     double requestsPerSecond = 0.0;
     std::vector<double> latenciesMs;
     std::size_t aims = 0;
@@ -142,11 +148,16 @@ struct Round {
 // The seat the saved fit and the aims are made for.
 AimFit seatFit() { return aimFitForScreen(20.0, 12.0, 0.0, 0.0, kWidth, kHeight); }
 
-// What is measured: the reader alone, or boardpointer through one output.
-enum class Measured { BareReader, XTest, Uinput };
+// What is measured: the reader alone, boardpointer through one output, or
+// the bare loop (through XTest).
+enum class Measured { BareReader, XTest, Uinput, BareLoop };
 
 const char* programOf(Measured measured) {
-    return measured == Measured::BareReader ? BARE_READER_PATH : BOARDPOINTER_PATH;
+    switch (measured) {
+        case Measured::BareReader: return BARE_READER_PATH;
+        case Measured::BareLoop: return BARE_LOOP_PATH;
+        default: return BOARDPOINTER_PATH;
+    }
 }
 
 // Where the pointer goes for `yaw`, in the output's units.
@@ -207,7 +218,8 @@ bool measureRound(Measured measured, std::chrono::duration<double> window, Round
     } else {
         watcher.emplace(server->display());
         if (!watcher->ready()) return false;
-        if (pointer) options.argv.insert(options.argv.end(), {"--backend", "xtest"});
+        if (measured == Measured::XTest)
+            options.argv.insert(options.argv.end(), {"--backend", "xtest"});
         options.environment = {"DISPLAY=" + server->display(), "XDG_STATE_HOME=" + state};
     }
     const auto child = testbed.spawn(options);
@@ -249,6 +261,7 @@ bool measureRound(Measured measured, std::chrono::duration<double> window, Round
     const auto requests = static_cast<double>(requestsAfter - requestsBefore);
     round.requestsPerSecond = requests / elapsed.count();
     round.cpuMicrosecondsPerRequest = requests > 0 ? (cpuAfter - cpuBefore) * 1e6 / requests : 0;
+    round.cpuShare = (cpuAfter - cpuBefore) / elapsed.count();
     round.aims = aims.size();
     if (!pointer) return true;
 
@@ -300,10 +313,13 @@ int main(int argc, char** argv) {
         "/dev/uinput), %.1f s windows, %d rounds, the aim changed every %lld ms\n",
         window, rounds, static_cast<long long>(kAimEvery.count()));
     const std::pair<Measured, const char*> outputs[] = {{Measured::XTest, "xtest"},
-                                                        {Measured::Uinput, "uinput"}};
+                                                        {Measured::Uinput, "uinput"},
+                                                        {Measured::BareLoop, "bare loop"}};
+    constexpr std::size_t kBare = 2;
     std::vector<double> readerCpu;
-    std::vector<double> pointerCpu[2];
-    std::vector<double> latencies[2];
+    std::vector<double> pointerCpu[3];
+    std::vector<double> cpuShares[3];
+    std::vector<double> latencies[3];
     for (int i = 0; i < rounds; ++i) {
         Round reader;
         if (!measureRound(Measured::BareReader, std::chrono::duration<double>(window), reader))
@@ -316,17 +332,19 @@ int main(int argc, char** argv) {
             if (!measureRound(outputs[o].first, std::chrono::duration<double>(window), pointer))
                 return 1;
             std::printf(
-                "  round %d: boardpointer %-6s %6.1f requests/s %6.1f us per request; %zu of %zu "
-                "aims matched, median %.3f ms, p99 %.3f ms\n",
+                "  round %d: %-9s %6.1f requests/s %6.1f us per request, %5.1f %% of a core; "
+                "%zu of %zu aims matched, median %.3f ms, p99 %.3f ms\n",
                 i + 1, outputs[o].second, pointer.requestsPerSecond,
-                pointer.cpuMicrosecondsPerRequest, pointer.latenciesMs.size(), pointer.aims,
-                median(pointer.latenciesMs), percentile(pointer.latenciesMs, 0.99));
+                pointer.cpuMicrosecondsPerRequest, 100.0 * pointer.cpuShare,
+                pointer.latenciesMs.size(), pointer.aims, median(pointer.latenciesMs),
+                percentile(pointer.latenciesMs, 0.99));
             pointerCpu[o].push_back(pointer.cpuMicrosecondsPerRequest);
+            cpuShares[o].push_back(pointer.cpuShare);
             latencies[o].insert(latencies[o].end(), pointer.latenciesMs.begin(),
                                 pointer.latenciesMs.end());
         }
     }
-    for (std::size_t o = 0; o < std::size(outputs); ++o) {
+    for (std::size_t o = 0; o < kBare; ++o) {
         const double medianMs = median(latencies[o]);
         std::printf(
             "%s: record arrival to pointer event: median %.3f ms, p99 %.3f ms over %zu aims "
@@ -341,5 +359,14 @@ int main(int argc, char** argv) {
             outputs[o].second, median(readerCpu), median(pointerCpu[o]), ratio, kGoalCpuRatio,
             ratio <= kGoalCpuRatio ? "met" : "MISSED");
     }
+    const double bareMs = median(latencies[kBare]);
+    const double pointerMs = median(latencies[0]);
+    const double latencyRatio = bareMs > 0 ? pointerMs / bareMs : 0.0;
+    std::printf(
+        "xtest beside the bare synchronous loop: median %.3f ms against %.3f ms, %.2f x (goal: at "
+        "most %.1f x) %s; CPU %.1f %% against %.1f %% of a core\n",
+        pointerMs, bareMs, latencyRatio, kGoalBareLatencyRatio,
+        latencyRatio <= kGoalBareLatencyRatio ? "met" : "MISSED", 100.0 * median(cpuShares[0]),
+        100.0 * median(cpuShares[kBare]));
     return 0;
 }
