@@ -4,6 +4,8 @@ CalibrationOutcome takeCalibrationShot(CalibrationRound& round, int step,
                                        const CalibrationShot& shot, ScreenExtent screen) {
     if (step == 0) {
         round.shots.assign(1, shot);
+        round.taken.reset();
+        round.taken.set(0);
         round.misfire = Misfire::None;
         round.refusalsInARow = 0;
         round.centreDoubted = false;
@@ -16,14 +18,18 @@ CalibrationOutcome takeCalibrationShot(CalibrationRound& round, int step,
         // The edge shots are judged against the centre: take it, and them, anew.
         round.misfire = Misfire::None;
         round.centreDoubted = true;
+        round.taken.reset();
         return CalibrationOutcome::CentreAgain;
     }
     round.refusalsInARow = 0;
     round.shots.push_back(shot);
-    if (step + 1 < kCalibrationTargets) return CalibrationOutcome::Taken;
+    round.taken.set(static_cast<std::size_t>(step));
+    if (round.shots.size() < static_cast<std::size_t>(kCalibrationTargets))
+        return CalibrationOutcome::Taken;
     round.fit = fitAim(round.shots);
     if (!round.fit) {
         round.fitFailed = true;
+        round.taken.reset();
         return CalibrationOutcome::FitFailed;
     }
     return CalibrationOutcome::Fitted;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,7 @@ inline constexpr int kRefusalsBeforeCentre = 4;
 // What one calibration has taken so far.
 struct CalibrationRound {
     std::vector<CalibrationShot> shots;  // accepted, the centre first
+    std::bitset<5> taken;                // the targets (by step) that `shots` holds
     Misfire misfire = Misfire::None;     // why the last edge shot was refused
     int refusalsInARow = 0;              // edge shots refused since the last taken
     bool centreDoubted = false;          // until the centre is shot again
@@ -39,12 +41,13 @@ enum class CalibrationOutcome {
     Refused,      // an edge shot refused (round.misfire says why): this target again
     CentreAgain,  // refused once too often in a row: the middle anew
     Taken,        // an edge shot accepted: the next target
-    Fitted,       // the fifth: round.fit holds the fit
-    FitFailed,    // the fifth, but the five give no seat: all five anew
+    Fitted,       // the fifth taken: round.fit holds the fit
+    FitFailed,    // the fifth taken, but the five give no seat: all five anew
 };
 
 // The shot at target `step` (0..4): the target's centre and the reading of
-// the press, in the units of `screen`.
+// the press, in the units of `screen`. The fifth shot taken fits, whichever
+// target it was: with two players a target missed while away comes last.
 CalibrationOutcome takeCalibrationShot(CalibrationRound& round, int step,
                                        const CalibrationShot& shot, ScreenExtent screen);
 

@@ -19,8 +19,8 @@ public:
     // seconds. `place` names the port a board must be at to be this seat's
     // (empty: the first board listed). True when a board was opened into
     // `board` now; the caller says so.
-    bool update(UsbContext& usb, std::unique_ptr<KestovaUsbDevice>& board,
-                const std::string& place, double now);
+    bool update(UsbContext& usb, std::unique_ptr<KestovaUsbDevice>& board, const std::string& place,
+                double now);
 
 private:
     ReconnectSchedule schedule{1.0};

@@ -14,8 +14,8 @@ enum class FittedShot {
     Again,        // refused (fitted.round.misfire says why): this target again
     CentreAgain,  // refused once too often in a row: the centre may be off, take it anew
     Taken,        // accepted: the next target
-    Fitted,       // the fifth: fitted.fit holds the new fit, saved
-    FitFailed,    // the fifth, but the five give no fit: all five again
+    Fitted,       // the fifth taken: fitted.fit holds the new fit, saved
+    FitFailed,    // the fifth taken, but the five give no fit: all five again
 };
 FittedShot takeFittedShot(FittedAimState& fitted, int step, const BoardReading& pressed);
 

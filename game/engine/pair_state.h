@@ -25,6 +25,7 @@ struct Seat {
     BoardReading reading;       // the last record the parser accepted
     bool fireDown = false;      // that record showed fire held: a press is a change to down
     bool shotThisStep = false;  // the calibration target shown has this seat's shot
+    bool beganAgain = false;    // that shot failed its fit or doubted its centre
     double centreYaw = 0.0;     // taken at the middle calibration target
     double centrePitch = 0.0;
     FittedAimState fitted;        // with GameOptions::fittedAim only

@@ -40,6 +40,14 @@ bool takesOnlyTheCentre(const GameState& state) {
     return true;
 }
 
+// A seat as the calibration's rules see it.
+CalibrationSeat calibrationSeat(const PairGame& pair, std::size_t index) {
+    const Seat& seat = pair.seats[index];
+    return CalibrationSeat{seatConnected(seat),      pair.numbers.of(index) != 0,
+                           seat.shotThisStep,        seat.beganAgain,
+                           !seat.fitted.takeAllFive, seat.fitted.round.taken};
+}
+
 void drawStep(const GameState& state, int step) {
     const PairGame& pair = *state.pair;
     const ALLEGRO_COLOR black = al_map_rgb(0, 0, 0);
@@ -67,7 +75,10 @@ void drawStep(const GameState& state, int step) {
         const Seat& seat = pair.seats[index];
         const int number = pair.numbers.of(index);
         if (number == 0 || !seatConnected(seat)) continue;
-        if (step < kPromptStep) {
+        // With the fitted aim a player who has this target's shot waits.
+        const bool waits = state.options.fittedAim && step < kPromptStep && !seat.shotThisStep &&
+                           !needsTarget(calibrationSeat(pair, index), step);
+        if (step < kPromptStep && !waits) {
             const std::string status = "PLAYER " + std::to_string(number) +
                                        (seat.shotThisStep ? ": SHOT" : ": AIM AND FIRE");
             const Position at = kPairSeatStatusText[number - 1];
@@ -85,7 +96,8 @@ void drawStep(const GameState& state, int step) {
 }
 
 // This seat's press at calibration target `step` (0..4); true when it is
-// taken. A failed fit counts as taken: the step ends, and all begin again.
+// taken. A failed fit, or a centre in doubt, counts as taken too: the seat
+// begins again.
 bool takeShot(GameState& state, std::size_t index, int step) {
     PairGame& pair = *state.pair;
     Seat& seat = pair.seats[index];
@@ -97,19 +109,31 @@ bool takeShot(GameState& state, std::size_t index, int step) {
         return false;  // away at the middle target: plays from the next calibration on
     }
     if (!state.options.fittedAim) return true;
-    return takeFittedShot(seat.fitted, step, seat.reading) != FittedShot::Again;
+    const FittedShot taken = takeFittedShot(seat.fitted, step, seat.reading);
+    seat.beganAgain = taken == FittedShot::FitFailed || taken == FittedShot::CentreAgain;
+    return taken != FittedShot::Again;
 }
 
-// The seats as the calibration's rules see them.
-std::array<CalibrationSeat, kPairSeats> calibrationSeats(const GameState& state) {
+std::array<CalibrationSeat, kPairSeats> calibrationSeats(const PairGame& pair) {
     std::array<CalibrationSeat, kPairSeats> seats;
-    for (std::size_t index = 0; index < kPairSeats; ++index) {
-        const Seat& seat = state.pair->seats[index];
-        seats[index] = CalibrationSeat{
-            seatConnected(seat), state.pair->numbers.of(index) != 0, seat.shotThisStep,
-            seat.fitted.round.fitFailed || seat.fitted.round.centreDoubted, !seat.fitted.takeAllFive};
-    }
+    for (std::size_t index = 0; index < kPairSeats; ++index)
+        seats[index] = calibrationSeat(pair, index);
     return seats;
+}
+
+// Whether the seat's press at `step` is a shot at all: with the fitted aim
+// only at a target it still needs.
+bool shootsAt(const GameState& state, std::size_t index, int step) {
+    if (state.pair->seats[index].shotThisStep) return false;
+    return !state.options.fittedAim || needsTarget(calibrationSeat(*state.pair, index), step);
+}
+
+void goToStep(GameState& state, int step) {
+    state.calibrationStep = step;
+    for (Seat& seat : state.pair->seats) {
+        seat.shotThisStep = false;
+        seat.beganAgain = false;
+    }
 }
 
 }  // namespace
@@ -117,6 +141,11 @@ std::array<CalibrationSeat, kPairSeats> calibrationSeats(const GameState& state)
 void pairCalibrationScene() {
     GameState& state = game();
     PairGame& pair = *state.pair;
+    // A player back at the prompt who still needs a target is asked for it.
+    if (state.options.fittedAim && state.calibrationStep == kPromptStep) {
+        const int next = pairNextStep(calibrationSeats(pair), kPromptStep, true);
+        if (next != kPromptStep) goToStep(state, next);
+    }
     const int step = state.calibrationStep;
 
     for (const std::size_t index : readingOrder(pair)) {
@@ -127,15 +156,13 @@ void pairCalibrationScene() {
             startMatch(state, pairPlayScene);
             break;
         }
-        if (seat.shotThisStep) continue;
+        if (!shootsAt(state, index, step)) continue;
         state.sound.play(GameSound::Shot);
         seat.shotThisStep = takeShot(state, index, step);
     }
     if (state.currentScene == pairCalibrationScene && step < kPromptStep &&
-        pairStepDone(calibrationSeats(state), step)) {
-        state.calibrationStep =
-            pairNextStep(calibrationSeats(state), step, state.options.fittedAim);
-        for (Seat& seat : pair.seats) seat.shotThisStep = false;
+        pairStepDone(calibrationSeats(pair), step, state.options.fittedAim)) {
+        goToStep(state, pairNextStep(calibrationSeats(pair), step, state.options.fittedAim));
     }
     drawStep(state, step);
 }

@@ -30,7 +30,10 @@ void pairResultsScene() {
     for (const std::size_t index : readingOrder(pair)) {
         Seat& seat = pair.seats[index];
         if (readSeat(seat) && firePressedNow(seat) && pair.numbers.of(index) != 0) {
-            for (Seat& each : pair.seats) each.shotThisStep = false;
+            for (Seat& each : pair.seats) {
+                each.shotThisStep = false;
+                each.fitted.round.taken.reset();  // a calibration of its own
+            }
             state.currentScene = pairCalibrationScene;
         }
     }

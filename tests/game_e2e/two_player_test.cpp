@@ -352,6 +352,78 @@ TEST_F(PairMatchTest, WithTheFittedAimEachPlayerAimsTrueOnTheirOwnScreen) {
     EXPECT_NE(fits.find("[board 1-2]"), std::string::npos) << fits;
 }
 
+// With --fit-aim a player away at an edge target is asked for it again
+// when back, alone; the other player's fit stands (neither is sent back to
+// all five targets by a fit that was never made).
+TEST_F(PairMatchTest, WithTheFittedAimAPlayerBackAfterAMissedTargetIsAskedForItAlone) {
+    const std::array<PlayerScreen, 2> screens{{{22.0, 13.0, 4.0, 0.0}, {16.0, 10.0, -3.0, 2.0}}};
+    const PairPlayers players;
+    const auto anglesOf = [&](int player, const ScreenPoint& point) {
+        return anglesOnScreen(screens[player - 1], players.centreOf(player), point);
+    };
+    const auto shoot = [&](GameRun& run, int player, const ScreenPoint& point) {
+        const std::size_t board = players.boardOf[player - 1];
+        const BoardAngles angles = anglesOf(player, point);
+        return run.holdBoard(board, boardAt(angles, true, false)) &&
+               pressAndReleaseFire(run, board, angles);
+    };
+    const auto targetShown = [](GameRun& run, std::size_t step) {
+        const ScreenCorner corner = kCalibrationTargets[step];
+        return run
+            .waitForScreen([&](const screen::RgbImage& shot) {
+                return targetShownAt(shot, corner.left, corner.top);
+            })
+            .has_value();
+    };
+    PlayerHome home;
+    GameRunOptions options = twoBoards({"--players", "2", "--fit-aim"});
+    options.home = &home;
+    GameRun& run = startGame(options);
+    ASSERT_TRUE(run.started()) << run.problem();
+    ASSERT_TRUE(run.waitForScreen(isFirstCalibrationScreen)) << run.output();
+    for (std::size_t step = 0; step < 2; ++step) {
+        for (int player : {1, 2})
+            ASSERT_TRUE(shoot(run, player, calibrationTargetCentre(step))) << "step " << step;
+    }
+    // Player 2's board goes while the bottom target is shown.
+    ASSERT_TRUE(targetShown(run, 2));
+    ASSERT_TRUE(run.unplugBoard(players.boardOf[1])) << run.bus().error();
+    ASSERT_TRUE(
+        run.waitForScreen([](const auto& shot) { return shows(shot, playerAwayNotice(2)); }, 5s));
+    ASSERT_TRUE(shoot(run, 1, calibrationTargetCentre(2)));
+    ASSERT_TRUE(targetShown(run, 3)) << "player 1's shot did not end the target";
+    ASSERT_TRUE(run.plugBoardIn(players.boardOf[1])) << run.bus().error();
+    ASSERT_TRUE(run.waitForLines(kConnectedAgainPlayer2, 1, 10s)) << run.output();
+    for (std::size_t step = 3; step < kCalibrationTargets.size(); ++step) {
+        for (int player : {1, 2})
+            ASSERT_TRUE(shoot(run, player, calibrationTargetCentre(step))) << "step " << step;
+    }
+
+    // The bottom target again, for player 2 alone; then the prompt.
+    EXPECT_TRUE(targetShown(run, 2)) << "player 2 is not asked for the missed target";
+    const TextPlacement notFitted{"PLAYER 2: THE AIM DID NOT FIT: SHOOT 5 TARGETS AGAIN!", 32, 640,
+                                  200, Ink::Red};
+    EXPECT_FALSE(shows(*run.screenshot(), notFitted)) << "a fit that was never made failed";
+    ASSERT_TRUE(shoot(run, 2, calibrationTargetCentre(2)));
+    ASSERT_TRUE(run.waitForScreen([](const auto& shot) { return shows(shot, kStartPrompt); }))
+        << "the fits were not taken: " << run.output();
+    ASSERT_TRUE(pressAndReleaseFire(run, players.boardOf[0], anglesOf(1, {640, 360})));
+    ASSERT_TRUE(run.waitForScreen(isMatchScreen));
+
+    // Both aim true with their own fits.
+    std::optional<ScreenPoint> target = targetCentre(*run.screenshot());
+    for (int player : {1, 2}) {
+        ASSERT_TRUE(target);
+        const std::size_t hits = run.countLines("HIT " + std::to_string(player));
+        ASSERT_TRUE(shoot(run, player, *target));
+        ASSERT_TRUE(run.waitForLines("HIT " + std::to_string(player), hits + 1, 5s))
+            << "player " << player << " missed at " << target->x << "," << target->y;
+        target = targetMovedFrom(run, *target);
+    }
+    run.pressEscape();
+    ASSERT_TRUE(run.waitForExit(10s));
+}
+
 // The settings key turns the two-player game on; the command line wins.
 TEST_F(PairMatchTest, TheSettingsKeyAsksForTwoPlayersAndTheCommandLineWins) {
     const TextPlacement firstFireHint{"THE FIRST TO FIRE IS PLAYER 1", 32, 640, 560};
