@@ -186,3 +186,27 @@ TEST(CalibrationRule, TheFitAimsAsTheSeat) {
 }
 
 }  // namespace
+
+// A target missed (a player away while it was shown) and shot last: the
+// fifth shot taken fits, and the round knows which targets it holds.
+namespace {
+
+TEST(CalibrationRule, TheFifthShotTakenFitsWhicheverTargetCameLast) {
+    CalibrationRound round;
+    std::vector<Outcome> outcomes;
+    for (const int step : {0, 1, 3, 4, 2})
+        outcomes.push_back(
+            takeCalibrationShot(round, step, shotAt(step, Aim::AtTarget, kWindow), kWindow));
+    EXPECT_EQ(outcomes, (std::vector<Outcome>{Outcome::CentreTaken, Outcome::Taken, Outcome::Taken,
+                                              Outcome::Taken, Outcome::Fitted}));
+    EXPECT_TRUE(round.fit);
+    EXPECT_TRUE(round.taken.all());
+
+    CalibrationRound missing;
+    for (const int step : {0, 1, 3, 4})
+        takeCalibrationShot(missing, step, shotAt(step, Aim::AtTarget, kWindow), kWindow);
+    EXPECT_FALSE(missing.fit) << "four shots fitted";
+    EXPECT_FALSE(missing.taken[2]);
+}
+
+}  // namespace
