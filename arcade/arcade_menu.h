@@ -13,8 +13,8 @@
 struct MenuTarget {
     Point centre;
     double radius = 0;
-    std::string_view label;           // drawn under the target
-    std::optional<ArcadeMode> mode;   // none: CALIBRATE
+    std::string_view label;          // drawn under the target
+    std::optional<ArcadeMode> mode;  // none: CALIBRATE
 };
 
 inline constexpr double kMenuModeRadius = 96;
@@ -24,8 +24,8 @@ inline constexpr double kMenuModeRow = 300;
 const std::array<MenuTarget, 5>& menuTargets();
 
 struct MenuChoice {
-    bool calibrate = false;                   // back to the calibration
-    ArcadeMode mode = ArcadeMode::Classic;    // otherwise this mode
+    bool calibrate = false;                 // back to the calibration
+    ArcadeMode mode = ArcadeMode::Classic;  // otherwise this mode
 };
 
 std::optional<MenuChoice> menuChoiceAt(Point shot);

@@ -70,8 +70,8 @@ std::optional<ArcadeShot> QuickDraw::fire(int seat, double now, Point at) {
     if (phase_ == QuickDrawPhase::Waiting && !out) {
         falseStart_[static_cast<std::size_t>(shot.seat)] = true;
         tally.falseStart();
-        const bool everyoneOut =
-            std::all_of(falseStart_.begin(), falseStart_.begin() + players_, [](bool f) { return f; });
+        const bool everyoneOut = std::all_of(falseStart_.begin(), falseStart_.begin() + players_,
+                                             [](bool f) { return f; });
         if (everyoneOut) endRound(now);
     } else if (phase_ == QuickDrawPhase::Showing && !out) {
         shot.target = targetCentre();

@@ -10,9 +10,9 @@
 
 // QUICK DRAW's figures (see the README's table).
 inline constexpr int kQuickDrawRounds = 10;
-inline constexpr double kQuickDrawLeastPause = 1.0;  // seconds before the target, at least
-inline constexpr double kQuickDrawMostPause = 4.0;   // and at most
-inline constexpr double kQuickDrawTargetSeconds = 3.0;  // a target waits this long for its hit
+inline constexpr double kQuickDrawLeastPause = 1.0;      // seconds before the target, at least
+inline constexpr double kQuickDrawMostPause = 4.0;       // and at most
+inline constexpr double kQuickDrawTargetSeconds = 3.0;   // a target waits this long for its hit
 inline constexpr double kQuickDrawOutcomeSeconds = 1.5;  // the round's outcome stays up
 inline constexpr double kQuickDrawTargetRadius = 64.0;   // the game's target
 

@@ -28,10 +28,9 @@ std::vector<Point> scoreLine(std::span<const std::int64_t> scores, Box box) {
     const double range = static_cast<double>(*most - *least);
     const double step = scores.size() > 1 ? box.width / static_cast<double>(scores.size() - 1) : 0;
     for (std::size_t i = 0; i < scores.size(); ++i) {
-        const double share =
-            range > 0 ? static_cast<double>(scores[i] - *least) / range : 0.5;
-        const double x = scores.size() > 1 ? box.left + step * static_cast<double>(i)
-                                           : box.left + box.width / 2;
+        const double share = range > 0 ? static_cast<double>(scores[i] - *least) / range : 0.5;
+        const double x =
+            scores.size() > 1 ? box.left + step * static_cast<double>(i) : box.left + box.width / 2;
         points.push_back({x, box.top + box.height * (1.0 - share)});
     }
     return points;

@@ -47,16 +47,17 @@ MovingTarget::MovingTarget(TargetPlacement placement, double speed, double radiu
 
 void MovingTarget::advance(double seconds) {
     if (seconds <= 0) return;
-    centre_.x = bounce(centre_.x + velocityX_ * seconds, radius_, kWindowWidth - radius_, velocityX_);
+    centre_.x =
+        bounce(centre_.x + velocityX_ * seconds, radius_, kWindowWidth - radius_, velocityX_);
     centre_.y =
         bounce(centre_.y + velocityY_ * seconds, radius_, kWindowHeight - radius_, velocityY_);
 }
 
-TimedMatch::TimedMatch(ArcadeMode mode, int players, double now, PlaceTarget place)
+TimedMatch::TimedMatch(ArcadeMode mode, int players, double now, PlaceTarget place, double seconds)
     : mode_(mode),
       players_(std::clamp(players, 1, 2)),
       startTime_(now),
-      endTime_(now + kArcadeMatchSeconds),
+      endTime_(now + seconds),
       place_(std::move(place)),
       appearedAt_(now),
       lastAdvance_(now) {
@@ -92,7 +93,8 @@ void TimedMatch::advance(double now) {
     }
     lastAdvance_ = now;
     if (mode_ == ArcadeMode::Precision && now - appearedAt_ >= kPrecisionTargetSeconds) {
-        for (int seat = 0; seat < players_; ++seat) tallies_[static_cast<std::size_t>(seat)].targetLost();
+        for (int seat = 0; seat < players_; ++seat)
+            tallies_[static_cast<std::size_t>(seat)].targetLost();
         placeTarget(now, 0);
     }
 }
@@ -112,9 +114,9 @@ const ArcadeShot& TimedMatch::fire(int seat, double now, Point at) {
                 points = ring->points;
             }
         } else {
-            shot.hit = isHit(corner(at.x, kCrosshairSize / 2.0), corner(at.y, kCrosshairSize / 2.0),
-                             corner(target_.x, kTargetSize / 2.0),
-                             corner(target_.y, kTargetSize / 2.0));
+            shot.hit =
+                isHit(corner(at.x, kCrosshairSize / 2.0), corner(at.y, kCrosshairSize / 2.0),
+                      corner(target_.x, kTargetSize / 2.0), corner(target_.y, kTargetSize / 2.0));
             points = 1;
         }
     }

@@ -22,7 +22,8 @@ struct Ring {
     double outerRadius;
     int points;
 };
-inline constexpr std::array<Ring, 5> kPrecisionRings{{{10, 10}, {20, 7}, {30, 5}, {40, 3}, {48, 1}}};
+inline constexpr std::array<Ring, 5> kPrecisionRings{
+    {{10, 10}, {20, 7}, {30, 5}, {40, 3}, {48, 1}}};
 inline constexpr double kPrecisionTargetSeconds = 3.0;
 
 // The ring a shot `offset` pixels from the centre lands in: its index (0 the
@@ -64,7 +65,8 @@ private:
 // that frame finds it gone). Times are the game clock's seconds.
 class TimedMatch {
 public:
-    TimedMatch(ArcadeMode mode, int players, double now, PlaceTarget place);
+    TimedMatch(ArcadeMode mode, int players, double now, PlaceTarget place,
+               double seconds = kArcadeMatchSeconds);
 
     // Once per frame, before its shots: the time, the target's movement, a
     // precision target's time-out, a new target after a hit.

@@ -37,7 +37,9 @@ bool savePicture(BitmapOwner picture, const std::string& path) {
 
 bool saveSounds(const std::string& directory) {
     bool saved = true;
-    for (const SynthesisedSound& sound : gameSounds()) {
+    std::vector<SynthesisedSound> sounds = gameSounds();
+    for (SynthesisedSound& arcade : arcadeSounds()) sounds.push_back(std::move(arcade));
+    for (const SynthesisedSound& sound : sounds) {
         const std::string path = directory + "/" + sound.fileName;
         const std::vector<std::uint8_t> bytes = waveFile(sound.samples, kSoundSampleRate);
         std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -78,6 +78,24 @@ std::vector<SynthesisedSound> gameSounds() {
     return sounds;
 }
 
+std::vector<SynthesisedSound> arcadeSounds() {
+    std::vector<SynthesisedSound> sounds;
+    sounds.push_back(render("menu.wav", 0.3, 0.7, [](double t) {
+        const double pitch = t < 0.1 ? kMenuPitch : kMenuPitch * 1.5;
+        return envelope(t < 0.1 ? t : t - 0.1, 0.004, 0.06) * std::sin(kTwoPi * pitch * t);
+    }));
+    sounds.push_back(render("ring.wav", 0.25, 0.7, [](double t) {
+        return envelope(t, 0.001, 0.05) * std::sin(kTwoPi * kRingPitch * t);
+    }));
+    sounds.push_back(render("false.wav", 0.4, 0.7, [](double t) {
+        // A square-ish buzz: the fundamental with its odd harmonics.
+        const double phase = kTwoPi * kFalseStartPitch * t;
+        return envelope(t, 0.005, 0.2) *
+               (std::sin(phase) + std::sin(3 * phase) / 3 + std::sin(5 * phase) / 5);
+    }));
+    return sounds;
+}
+
 std::vector<std::uint8_t> waveFile(const std::vector<std::int16_t>& samples, int sampleRate) {
     std::vector<std::uint8_t> bytes;
     const auto put = [&bytes](std::uint32_t value, int size) {

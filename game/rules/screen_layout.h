@@ -10,6 +10,8 @@
 // Point sizes of the two fonts (tahoma.ttf).
 inline constexpr int kSmallFontSize = 32;
 inline constexpr int kLargeFontSize = 48;
+// The arcade's results: their figures and table.
+inline constexpr int kTinyFontSize = 20;
 
 inline constexpr float kWindowMiddleX = kWindowWidth / 2.0f;
 inline constexpr float kWindowMiddleY = kWindowHeight / 2.0f;

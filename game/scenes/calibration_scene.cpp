@@ -16,6 +16,7 @@
 
 #include <allegro5/allegro_font.h>
 
+#include "arcade_session.h"
 #include "fitted_calibration.h"
 #include "game_state.h"
 #include "match_steps.h"
@@ -110,6 +111,6 @@ void calibrationScene() {
         state.calibrationStep =
             state.options.fittedAim ? nextFittedStep(state, step, pressed) : step + 1;
     } else {
-        startMatch(state, playScene);
+        startMatch(state, state.arcade ? arcadeMenuScene : playScene);
     }
 }

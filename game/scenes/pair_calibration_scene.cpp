@@ -14,6 +14,7 @@
 // shown.
 #include <allegro5/allegro_font.h>
 
+#include "arcade_session.h"
 #include "fitted_calibration.h"
 #include "game_colours.h"
 #include "game_state.h"
@@ -153,7 +154,7 @@ void pairCalibrationScene() {
         if (!readSeat(seat) || !firePressedNow(seat)) continue;
         if (step == kPromptStep) {
             if (pair.numbers.of(index) == 0) continue;
-            startMatch(state, pairPlayScene);
+            startMatch(state, state.arcade ? arcadeMenuScene : pairPlayScene);
             break;
         }
         if (!shootsAt(state, index, step)) continue;

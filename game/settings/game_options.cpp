@@ -27,7 +27,8 @@ const char* const kFooter =
     "~/.config/gallery/gallery.conf); the command line wins over them. Its group [aim]\n"
     "takes the keys fit, smoothing (true or false), smoothing-min-cutoff and\n"
     "smoothing-beta; its group [sound] the keys enabled (true or false) and volume\n"
-    "(0 to 1); its group [game] the key players (1 or 2); its groups [player1] and\n"
+    "(0 to 1); its group [game] the keys players (1 or 2) and arcade (true or\n"
+    "false); its groups [player1] and\n"
     "[player2] the keys crosshair, crosshair-colour and crosshair-size (one value\n"
     "each). Fitted aims are kept per board in $XDG_STATE_HOME/gallery/aim.ini (by\n"
     "default ~/.local/state/gallery/aim.ini); the arcade's scores in\n"
@@ -153,6 +154,11 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
                    "Its size in pixels of the 1280 x 720 picture, 8 to\n512 (default 96)")
         ->type_name("PIXELS")
         ->check(perPlayer(options.crosshairs, setCrosshairSize, "PIXELS"));
+    app.add_flag("--arcade,!--no-arcade", options.arcade,
+                 "The arcade: after the calibration a menu of four\n"
+                 "modes (classic, moving, precision, quick draw),\n"
+                 "results with accuracy and a high-score table")
+        ->default_str("");
     app.add_flag("--scores", options.showScores, "Print the arcade's high scores and exit");
     app.add_option("--mode", options.scoresMode,
                    "With --scores: only this mode's tables (classic,\nmoving, precision, "

@@ -23,6 +23,7 @@ struct GameOptions {
     double soundVolume = 1.0;  // 0..1, the gain of every sound
     int players = 1;           // 2: two players on two boards (one board: the one-player game)
     std::array<CrosshairLook, 2> crosshairs;  // player 1's (the one player's) and player 2's
+    bool arcade = false;  // the arcade: a menu of modes, results with high scores kept
     // `gallery --scores`: print the high scores and end; --mode picks one
     // mode's (empty: all), --json prints them for programs.
     bool showScores = false;

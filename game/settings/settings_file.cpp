@@ -111,7 +111,11 @@ const GroupReaders& groupReaders() {
              {"enabled", booleanKey(&GameOptions::sound)},
              {"volume", shareKey(&GameOptions::soundVolume)},
          }},
-        {"game", {{"players", wholeNumberKey(&GameOptions::players, 1, 2)}}},
+        {"game",
+         {
+             {"players", wholeNumberKey(&GameOptions::players, 1, 2)},
+             {"arcade", booleanKey(&GameOptions::arcade)},
+         }},
         {"player1", playerKeys(0)},
         {"player2", playerKeys(1)},
     };

@@ -19,6 +19,7 @@
 //
 //   [game]
 //   players=2
+//   arcade=true
 //
 //   [player1]                  (and [player2]: the second player's)
 //   crosshair=cross            picture, cross, circle, dot, none or a PNG file

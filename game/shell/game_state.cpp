@@ -3,6 +3,8 @@
 #include <cassert>
 #include <thread>
 
+#include "arcade_session.h"
+
 namespace {
 GameState* activeState = nullptr;
 
@@ -12,6 +14,8 @@ constexpr auto kReleasePollPeriod = 10ms;
 
 GameState::~GameState() {
     // Released in this order; the owner ends the USB context only afterwards.
+    // The arcade first: its keeper writes what is still queued.
+    arcade.reset();
     smallFont.reset();
     largeFont.reset();
     crosshair.reset();

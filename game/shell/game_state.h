@@ -18,6 +18,8 @@
 #include "sound_board.h"
 #include "sprites.h"
 
+struct ArcadeSession;
+
 // One frame of the game: draws into the cleared back buffer, may read the
 // board, may block the main thread (sleep, poll, wait for release) and picks
 // the next frame's scene by assigning GameState::currentScene.
@@ -75,6 +77,9 @@ struct GameState {
     // With two players on two boards only: their seats, which then hold the
     // boards (`board` above stays empty), and the scenes are the pair's.
     std::unique_ptr<PairGame> pair;
+    // With --arcade only: the menu, modes and high scores after the
+    // calibration (arcade_session.h).
+    std::unique_ptr<ArcadeSession> arcade;
 
     // The one-player game's seat for the match steps (seat.h): the fields
     // above, its board polled. Only without `pair`.

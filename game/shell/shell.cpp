@@ -14,6 +14,7 @@
 #include <allegro5/allegro_ttf.h>
 
 #include "allegro_owners.h"
+#include "arcade_session.h"
 #include "board_reconnection.h"
 #include "board_watch.h"
 #include "end_requests.h"
@@ -132,6 +133,18 @@ bool drawsShapes(const GameOptions& options) {
                        [](const CrosshairLook& look) { return isShape(look); });
 }
 
+// The arcade's timed modes last 60 seconds; tests shorten them with
+// GALLERY_ARCADE_MATCH_SECONDS (1 to 60).
+double arcadeMatchSeconds() {
+    const char* text = std::getenv("GALLERY_ARCADE_MATCH_SECONDS");
+    if (text == nullptr) return kArcadeMatchSeconds;
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(seconds >= 1.0 && seconds <= kArcadeMatchSeconds))
+        return kArcadeMatchSeconds;
+    return seconds;
+}
+
 }  // namespace
 
 int runGame(const GameOptions& options, const UserFiles& files) {
@@ -158,10 +171,11 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     if (!al_install_keyboard()) return fail("Cannot install keyboard.\n");
     if (!al_init_font_addon()) return fail("Cannot initialize font addon.\n");
     if (!al_init_ttf_addon()) return fail("Cannot initialize ttf addon.\n");
-    if (drawsShapes(options) && !al_init_primitives_addon())
+    if ((drawsShapes(options) || options.arcade) && !al_init_primitives_addon())
         return fail("Cannot initialize primitives addon.\n");
     installXConnectionGuard();
     state.sound.open(SoundChoice{options.sound, options.soundAsked, options.soundVolume});
+    if (options.arcade) state.sound.openArcadeSounds();
 
     GameScreen screen;
     if (!screen.open()) return 1;  // it said why
@@ -183,6 +197,12 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     state.smallFont.reset(al_load_ttf_font("tahoma.ttf", kSmallFontSize, 0));
     state.largeFont.reset(al_load_ttf_font("tahoma.ttf", kLargeFontSize, 0));
     if (!state.smallFont || !state.largeFont) return fail("Cannot load font tahoma.ttf.\n");
+
+    if (options.arcade) {
+        state.arcade = std::make_unique<ArcadeSession>(files.scores, arcadeMatchSeconds());
+        state.arcade->tinyFont.reset(al_load_ttf_font("tahoma.ttf", kTinyFontSize, 0));
+        if (!state.arcade->tinyFont) return fail("Cannot load font tahoma.ttf.\n");
+    }
 
     state.target = std::make_unique<Target>(kTargetSize, kTargetSize);
     state.crosshair = crosshairFor(options, 0);

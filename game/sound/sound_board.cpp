@@ -7,7 +7,10 @@
 
 namespace {
 
-constexpr std::array<const char*, 4> kSoundFiles{"shot.wav", "hit.wav", "tick.wav", "end.wav"};
+constexpr std::array<const char*, 7> kSoundFiles{"shot.wav", "hit.wav",  "tick.wav", "end.wav",
+                                                 "menu.wav", "ring.wav", "false.wav"};
+// The plain game's; the rest are the arcade's.
+constexpr std::size_t kPlainSounds = 4;
 
 // A local server answers in milliseconds; one that has not after this is
 // taken for none, so that it cannot hold up the start.
@@ -37,7 +40,15 @@ void SoundBoard::open(const SoundChoice& choice) {
         return;
     }
     gain_ = static_cast<float>(choice.volume);
-    for (std::size_t i = 0; i < clips_.size(); ++i) {
+    for (std::size_t i = 0; i < kPlainSounds; ++i) {
+        clips_[i] = loadSound(kSoundFiles[i]);
+        if (!clips_[i]) std::printf("Cannot load sound %s.\n", kSoundFiles[i]);
+    }
+}
+
+void SoundBoard::openArcadeSounds() {
+    if (!output_) return;
+    for (std::size_t i = kPlainSounds; i < clips_.size(); ++i) {
         clips_[i] = loadSound(kSoundFiles[i]);
         if (!clips_[i]) std::printf("Cannot load sound %s.\n", kSoundFiles[i]);
     }

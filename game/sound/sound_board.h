@@ -10,7 +10,9 @@
 #include "sound_mixer.h"
 #include "sound_output.h"
 
-enum class GameSound { Shot, Hit, Tick, MatchEnd };
+// The last three are the arcade's: a menu choice, a hit in precision's
+// centre ring, a quick draw's false start.
+enum class GameSound { Shot, Hit, Tick, MatchEnd, MenuChoice, RingHit, FalseStart };
 
 // What the player chose for the sound (the shell takes it from the options).
 struct SoundChoice {
@@ -42,6 +44,9 @@ public:
     // Starts the output unless the choice mutes the game; waits for the
     // server a second or two at most.
     void open(const SoundChoice& choice);
+    // After open: the arcade's sounds too (menu.wav, ring.wav, false.wav),
+    // named as the others when they cannot be read.
+    void openArcadeSounds();
     // Starts `sound` and returns at once: true when it plays; false when
     // silent, without that sound, or with every slot busy (then dropped).
     bool play(GameSound sound) const;
@@ -54,7 +59,7 @@ private:
     float gain_ = 1.0f;
     // Declared in the order of creation: the output stops before the mixer
     // and the clips it plays go.
-    std::array<std::optional<SoundClip>, 4> clips_;  // by GameSound; empty: not played
+    std::array<std::optional<SoundClip>, 7> clips_;  // by GameSound; empty: not played
     std::unique_ptr<SoundMixer> mixer_;
     std::unique_ptr<SoundOutput> output_;
 };

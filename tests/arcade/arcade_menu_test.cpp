@@ -57,11 +57,16 @@ TEST(ArcadeMode, NamesAndTitlesReadBack) {
         const char* text;
         std::optional<ArcadeMode> mode;
     } cases[] = {
-        {"classic", ArcadeMode::Classic},      {"MOVING", ArcadeMode::Moving},
-        {"Precision", ArcadeMode::Precision},  {"quick-draw", ArcadeMode::QuickDraw},
-        {"QUICK DRAW", ArcadeMode::QuickDraw}, {"quickdraw", ArcadeMode::QuickDraw},
-        {"", std::nullopt},                    {"quick", std::nullopt},
-        {"-", std::nullopt},                   {"darts", std::nullopt},
+        {"classic", ArcadeMode::Classic},
+        {"MOVING", ArcadeMode::Moving},
+        {"Precision", ArcadeMode::Precision},
+        {"quick-draw", ArcadeMode::QuickDraw},
+        {"QUICK DRAW", ArcadeMode::QuickDraw},
+        {"quickdraw", ArcadeMode::QuickDraw},
+        {"", std::nullopt},
+        {"quick", std::nullopt},
+        {"-", std::nullopt},
+        {"darts", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(modeNamed(c.text), c.mode) << c.text;
     for (const ArcadeMode mode : kArcadeModes) {

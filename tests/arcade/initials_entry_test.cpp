@@ -21,12 +21,12 @@ TEST(InitialsEntry, KeysEnterTakeBackAndEnd) {
         {"", {"A", "B", "C", "END"}, "ABC", true},
         {"", {"A", "B", "C", "D"}, "ABC", false},  // three at most
         {"", {"A", "DEL", "DEL", "Z"}, "Z", false},
-        {"", {"END"}, "", false},                  // nothing to end with
-        {"KIM", {"END"}, "KIM", true},             // the offered ones, taken again
+        {"", {"END"}, "", false},       // nothing to end with
+        {"KIM", {"END"}, "KIM", true},  // the offered ones, taken again
         {"KIM", {"DEL", "T", "END"}, "KIT", true},
-        {"kim", {"END"}, "", false},               // not letters A-Z: not offered
+        {"kim", {"END"}, "", false},  // not letters A-Z: not offered
         {"ABCD", {"X", "END"}, "X", true},
-        {"", {"Q", "END", "R"}, "Q", true},        // nothing after the end
+        {"", {"Q", "END", "R"}, "Q", true},  // nothing after the end
     };
     for (const auto& c : cases) {
         InitialsEntry entry(c.offered);

@@ -8,10 +8,10 @@ namespace {
 
 TEST(ResultsPictures, TheScatterPutsEachShotWhereItLandedOffItsTarget) {
     const std::vector<ArcadeShot> shots{
-        {0, 1.0, {110, 95}, Point{100, 100}, true, std::nullopt, std::nullopt},   // right, high
-        {0, 2.0, {500, 520}, Point{500, 500}, false, std::nullopt, std::nullopt}, // low
-        {1, 2.5, {0, 0}, Point{500, 500}, false, std::nullopt, std::nullopt},     // the other seat
-        {0, 3.0, {1, 1}, std::nullopt, false, std::nullopt, std::nullopt},        // no target
+        {0, 1.0, {110, 95}, Point{100, 100}, true, std::nullopt, std::nullopt},    // right, high
+        {0, 2.0, {500, 520}, Point{500, 500}, false, std::nullopt, std::nullopt},  // low
+        {1, 2.5, {0, 0}, Point{500, 500}, false, std::nullopt, std::nullopt},      // the other seat
+        {0, 3.0, {1, 1}, std::nullopt, false, std::nullopt, std::nullopt},         // no target
         {0, 4.0, {1000, 100}, Point{100, 100}, false, std::nullopt, std::nullopt},  // far right
     };
     const std::vector<Point> points = scatterPoints(shots, 0, {200, 600}, 0.5, 48);

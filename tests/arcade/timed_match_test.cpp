@@ -30,8 +30,8 @@ TEST(TimedMatch, ClassicJudgesAShotAsTheClassicMatchDoes) {
         Placements places;
         places.queue = {{{500, 300}, 0}};
         TimedMatch match(ArcadeMode::Classic, 1, 10.0, places.source());
-        const bool expected = isHit(static_cast<int>(shot.x) - 48, static_cast<int>(shot.y) - 48,
-                                    436, 236);
+        const bool expected =
+            isHit(static_cast<int>(shot.x) - 48, static_cast<int>(shot.y) - 48, 436, 236);
         EXPECT_EQ(match.fire(0, 11.0, shot).hit, expected) << shot.x << "," << shot.y;
     }
 }
@@ -108,8 +108,8 @@ TEST(TimedMatch, PrecisionScoresByRingMostAtTheCentre) {
         int ring;
         int points;
     } cases[] = {
-        {0, true, 0, 10},  {10, true, 0, 10}, {10.1, true, 1, 7}, {25, true, 2, 5},
-        {35, true, 3, 3},  {47.99, true, 4, 1},  {48.1, false, 0, 0}, {200, false, 0, 0},
+        {0, true, 0, 10}, {10, true, 0, 10},   {10.1, true, 1, 7},  {25, true, 2, 5},
+        {35, true, 3, 3}, {47.99, true, 4, 1}, {48.1, false, 0, 0}, {200, false, 0, 0},
     };
     for (const auto& c : cases) {
         Placements places;

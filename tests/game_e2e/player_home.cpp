@@ -17,6 +17,7 @@ bool PlayerHome::write(const std::filesystem::path& file, const std::string& tex
 std::vector<std::string> PlayerHome::environment() const {
     return {"HOME=" + root().string(), "XDG_CONFIG_HOME=" + (root() / "config").string(),
             "XDG_STATE_HOME=" + (root() / "state").string(),
+            "XDG_DATA_HOME=" + (root() / "data").string(),
             // No sound server: a test that listens passes its own.
             "PULSE_SERVER=unix:" + (root() / "no-sound-server").string()};
 }
