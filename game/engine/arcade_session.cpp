@@ -26,10 +26,10 @@ std::array<QuickDrawRound, kQuickDrawRounds> quickDrawRounds() {
     std::array<QuickDrawRound, kQuickDrawRounds> rounds;
     for (QuickDrawRound& round : rounds) {
         // 1 to 4 seconds in steps of 10 ms.
-        round.pause = kQuickDrawLeastPause +
-                      randomInRange(0, static_cast<int>((kQuickDrawMostPause - kQuickDrawLeastPause) *
-                                                        100)) /
-                          100.0;
+        round.pause =
+            kQuickDrawLeastPause +
+            randomInRange(0, static_cast<int>((kQuickDrawMostPause - kQuickDrawLeastPause) * 100)) /
+                100.0;
         round.centre = randomPlacement().centre;
     }
     return rounds;
@@ -48,8 +48,8 @@ MatchRecord recordOf(const GameState& state, const ArcadeSession& arcade) {
     match.startedAt = arcade.startedAt;
     for (int player = 0; player < arcade.players; ++player) {
         const PlayerTally& tally = arcade.tallies[static_cast<std::size_t>(player)];
-        match.players.push_back({arcadePlayerPort(state, player), tally.score(), tally.shots(),
-                                 tally.hits(), ""});
+        match.players.push_back(
+            {arcadePlayerPort(state, player), tally.score(), tally.shots(), tally.hits(), ""});
     }
     for (const ArcadeShot& shot : arcade.shots) {
         ShotRecord kept;
@@ -72,7 +72,8 @@ MatchRecord recordOf(const GameState& state, const ArcadeSession& arcade) {
 }  // namespace
 
 ArcadeSession::ArcadeSession(const std::filesystem::path& scores, double matchSeconds)
-    : keeper(scores, [](const std::string& line) { std::fprintf(stderr, "gallery: %s\n", line.c_str()); }),
+    : keeper(scores,
+             [](const std::string& line) { std::fprintf(stderr, "gallery: %s\n", line.c_str()); }),
       matchSeconds(matchSeconds) {}
 
 void startArcadeMode(ArcadeMode mode) {
@@ -100,8 +101,8 @@ void finishArcadeMatch() {
     ArcadeSession& arcade = *state.arcade;
     for (int player = 0; player < 2; ++player) {
         const auto seat = static_cast<std::size_t>(player);
-        arcade.tallies[seat] = arcade.timed ? arcade.timed->tally(player)
-                                            : arcade.quickDraw->tally(player);
+        arcade.tallies[seat] =
+            arcade.timed ? arcade.timed->tally(player) : arcade.quickDraw->tally(player);
     }
     arcade.shots = arcade.timed ? arcade.timed->shots() : arcade.quickDraw->shots();
     arcade.standing.reset();

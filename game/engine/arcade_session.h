@@ -35,7 +35,7 @@ struct ArcadeSession {
     FontOwner tinyFont;   // the results' figures and table
 
     ArcadeMode mode = ArcadeMode::Classic;
-    std::optional<TimedMatch> timed;   // CLASSIC, MOVING, PRECISION
+    std::optional<TimedMatch> timed;  // CLASSIC, MOVING, PRECISION
     std::optional<QuickDraw> quickDraw;
     std::int64_t startedAt = 0;  // Unix seconds of the match's start
     // The one-player board's fire in the last record read: a press is a

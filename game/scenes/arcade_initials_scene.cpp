@@ -69,7 +69,8 @@ void arcadeInitialsScene() {
     MatchStanding& standing = *arcade.standing;
     arcade.keeper.setInitials(standing.matchId, player, entry.initials());
     for (HighScore& score : standing.table)
-        if (score.matchId == standing.matchId && score.seat == player) score.initials = entry.initials();
+        if (score.matchId == standing.matchId && score.seat == player)
+            score.initials = entry.initials();
     arcade.initialsDone[static_cast<std::size_t>(player)] = true;
     arcade.entry.reset();
     arcade.entering = -1;

@@ -10,8 +10,8 @@
 #include "arcade_players.h"
 #include "arcade_session.h"
 #include "game_state.h"
+#include "match_steps.h"
 #include "screen_layout.h"
-#include "time_label.h"
 
 namespace {
 
@@ -57,14 +57,14 @@ void arcadeMatchScene() {
 
     drawTarget(state, match);
     drawArcadeCrosshairs(state);
-    formatTimeLabel(match.secondsLeft(now), state.timeText);
-    drawCentredText(state.smallFont.get(), arcadeBlack(), kTimeLabelText.x, kTimeLabelText.y,
-                    state.timeText.data());
+    drawMatchTime(state);  // the match's end is the arcade's (startArcadeMode)
     for (int player = 0; player < arcade.players; ++player) {
-        const std::string label = (arcade.players == 1 ? std::string("SCORE: ")
-                                                       : "PLAYER " + std::to_string(player + 1) + ": ") +
-                                  std::to_string(match.tally(player).score());
-        drawText(state.smallFont.get(), arcade.players == 1 ? arcadeBlack() : arcadePlayerColour(player),
+        const std::string label =
+            (arcade.players == 1 ? std::string("SCORE: ")
+                                 : "PLAYER " + std::to_string(player + 1) + ": ") +
+            std::to_string(match.tally(player).score());
+        drawText(state.smallFont.get(),
+                 arcade.players == 1 ? arcadeBlack() : arcadePlayerColour(player),
                  20 + 420 * player, 0, label);
     }
     if (over) finishArcadeMatch();

@@ -29,13 +29,15 @@ void drawOutcome(GameState& state, const QuickDraw& draw, int players) {
     const ALLEGRO_FONT* large = state.largeFont.get();
     std::string line;
     if (draw.winner() >= 0) {
-        line = (players == 1 ? std::string() : "PLAYER " + std::to_string(draw.winner() + 1) + ": ") +
-               millisecondsOf(draw.reaction());
+        line =
+            (players == 1 ? std::string() : "PLAYER " + std::to_string(draw.winner() + 1) + ": ") +
+            millisecondsOf(draw.reaction());
     }
     for (int seat = 0; seat < players; ++seat) {
         if (!draw.falseStarted(seat)) continue;
-        drawCentredText(large, arcadeRed(), kWindowMiddleX, 250 + 60 * seat,
-                        "FALSE START" + (players == 1 ? std::string() : " PLAYER " + std::to_string(seat + 1)));
+        drawCentredText(
+            large, arcadeRed(), kWindowMiddleX, 250 + 60 * seat,
+            "FALSE START" + (players == 1 ? std::string() : " PLAYER " + std::to_string(seat + 1)));
     }
     if (draw.winner() < 0 && !draw.falseStarted(0) && (players == 1 || !draw.falseStarted(1)))
         line = "TOO SLOW";
@@ -71,8 +73,8 @@ void arcadeQuickDrawScene() {
         }
     }
 
-    const std::string round = "ROUND " + std::to_string(draw.round() + 1) + " OF " +
-                              std::to_string(kQuickDrawRounds);
+    const std::string round =
+        "ROUND " + std::to_string(draw.round() + 1) + " OF " + std::to_string(kQuickDrawRounds);
     drawCentredText(state.smallFont.get(), arcadeBlack(), kWindowMiddleX, 0, round);
     switch (draw.phase()) {
         case QuickDrawPhase::Waiting:
@@ -91,9 +93,11 @@ void arcadeQuickDrawScene() {
     }
     for (int player = 0; player < arcade.players; ++player) {
         const std::string label =
-            (arcade.players == 1 ? std::string("SCORE: ") : "PLAYER " + std::to_string(player + 1) + ": ") +
+            (arcade.players == 1 ? std::string("SCORE: ")
+                                 : "PLAYER " + std::to_string(player + 1) + ": ") +
             std::to_string(draw.tally(player).score());
-        drawText(state.smallFont.get(), arcade.players == 1 ? arcadeBlack() : arcadePlayerColour(player),
+        drawText(state.smallFont.get(),
+                 arcade.players == 1 ? arcadeBlack() : arcadePlayerColour(player),
                  20 + 420 * player, 40, label);
     }
     drawArcadeCrosshairs(state);

@@ -69,15 +69,17 @@ void drawFigures(const GameState& state, const ArcadeSession& arcade, int player
     y += kLine;
     drawText(state.smallFont.get(), colour, x, y, "SCORE: " + std::to_string(tally.score()));
     y += 40;
-    drawText(tiny, colour, x, y,
-             "SHOTS: " + std::to_string(tally.shots()) + "   HITS: " + std::to_string(tally.hits()));
+    drawText(
+        tiny, colour, x, y,
+        "SHOTS: " + std::to_string(tally.shots()) + "   HITS: " + std::to_string(tally.hits()));
     drawText(tiny, colour, x, y += kLine, percent(tally.accuracy()));
     drawText(tiny, colour, x, y += kLine, "BEST STREAK: " + std::to_string(tally.bestStreak()));
     if (arcade.mode == ArcadeMode::QuickDraw) {
         drawText(tiny, colour, x, y += kLine, seconds("MEAN REACTION", tally.meanSecondsToHit()));
         drawText(tiny, colour, x, y += kLine, seconds("BEST REACTION", tally.bestSecondsToHit()));
     } else {
-        drawText(tiny, colour, x, y += kLine, seconds("MEAN TIME TO HIT", tally.meanSecondsToHit()));
+        drawText(tiny, colour, x, y += kLine,
+                 seconds("MEAN TIME TO HIT", tally.meanSecondsToHit()));
     }
     drawText(tiny, colour, x, y += kLine, rankLine(arcade, player));
     if (newHighScore(arcade, player))
@@ -87,7 +89,8 @@ void drawFigures(const GameState& state, const ArcadeSession& arcade, int player
 // Where the shots landed around the centre of the target each was aimed at.
 void drawScatter(const ArcadeSession& arcade, int player) {
     const Point centre{40 + kScatterRadius + kColumnWidth * player, 520};
-    const double radius = arcade.mode == ArcadeMode::Precision ? kPrecisionRadius : kTargetSize / 2.0;
+    const double radius =
+        arcade.mode == ArcadeMode::Precision ? kPrecisionRadius : kTargetSize / 2.0;
     const double scale = kScatterRadius / radius;
     if (arcade.mode == ArcadeMode::Precision) {
         drawPrecisionTarget(centre, scale);
@@ -116,9 +119,11 @@ void drawRecent(const ArcadeSession& arcade, int player) {
     const ALLEGRO_COLOR colour = arcade.players == 1 ? arcadeBlack() : arcadePlayerColour(player);
     for (std::size_t i = 1; i < points.size(); ++i)
         al_draw_line(static_cast<float>(points[i - 1].x), static_cast<float>(points[i - 1].y),
-                     static_cast<float>(points[i].x), static_cast<float>(points[i].y), colour, 2.0f);
+                     static_cast<float>(points[i].x), static_cast<float>(points[i].y), colour,
+                     2.0f);
     for (const Point point : points)
-        al_draw_filled_circle(static_cast<float>(point.x), static_cast<float>(point.y), 3.0f, colour);
+        al_draw_filled_circle(static_cast<float>(point.x), static_cast<float>(point.y), 3.0f,
+                              colour);
 }
 
 void drawTable(const ArcadeSession& arcade) {
@@ -130,8 +135,9 @@ void drawTable(const ArcadeSession& arcade) {
     for (const HighScore& score : arcade.standing->table) {
         const bool ours = score.matchId == arcade.standing->matchId;
         const std::string initials = score.initials.empty() ? "---" : score.initials;
-        drawCentredText(tiny, ours ? arcadeRed() : arcadeBlack(), kTableColumn, y,
-                        std::to_string(++rank) + ". " + initials + "  " + std::to_string(score.score));
+        drawCentredText(
+            tiny, ours ? arcadeRed() : arcadeBlack(), kTableColumn, y,
+            std::to_string(++rank) + ". " + initials + "  " + std::to_string(score.score));
         y += kLine;
     }
 }
@@ -162,8 +168,9 @@ void arcadeResultsScene() {
              "LAST " + std::to_string(ScoreKeeper::kRecentScores) + " SCORES");
     drawTable(arcade);
     const int entering = nextToEnter(arcade);
-    drawCentredText(state.smallFont.get(), arcadeBlack(), kWindowMiddleX, 670,
-                    entering >= 0 ? "PRESS FIRE TO ENTER YOUR INITIALS" : "PRESS FIRE FOR THE MENU");
+    drawCentredText(
+        state.smallFont.get(), arcadeBlack(), kWindowMiddleX, 670,
+        entering >= 0 ? "PRESS FIRE TO ENTER YOUR INITIALS" : "PRESS FIRE FOR THE MENU");
 
     // Any press of fire, as in the classic results; none before the save answered.
     const std::vector<ArcadePress> presses = readArcadePlayers(state, false);

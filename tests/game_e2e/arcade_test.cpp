@@ -51,7 +51,8 @@ bool calibrateToTheMenu(GameRun& run) {
     if (!pressAtMiddleTarget(run, kCentreReading)) return false;
     for (std::size_t step = 1; step < kCalibrationTargets.size(); ++step) {
         const ScreenCorner corner = kCalibrationTargets[step];
-        if (!pressAndReleaseFire(run, anglesFor(kCentreReading, {corner.left + 64.0, corner.top + 64.0})))
+        if (!pressAndReleaseFire(
+                run, anglesFor(kCentreReading, {corner.left + 64.0, corner.top + 64.0})))
             return false;
     }
     if (!showsText(run, kStartPrompt)) return false;
@@ -128,10 +129,11 @@ TEST_F(ArcadeTest, TheMenuIsChosenByShootingAndAMovingTargetMoves) {
     ASSERT_TRUE(showsText(run, kToTheMenu));
     ASSERT_TRUE(pressAndReleaseFire(run, kCentreReading));
     ASSERT_TRUE(showsText(run, kMenuTitle));
-    EXPECT_EQ(run.countLines("gallery: Scores will not be kept: cannot make /dev/null/data/gallery: "
-                             "Not a directory",
-                             GameRun::Stream::Errors),
-              1u);
+    EXPECT_EQ(
+        run.countLines("gallery: Scores will not be kept: cannot make /dev/null/data/gallery: "
+                       "Not a directory",
+                       GameRun::Stream::Errors),
+        1u);
 }
 
 TEST_F(ArcadeTest, APrecisionShotAtTheCentreScoresMoreThanOneAtTheEdge) {
@@ -213,7 +215,9 @@ TEST_F(ArcadeTest, AQuickDrawFalseStartIsNamedAndTheReactionIsTheTimeToTheHit) {
     const auto at = output.find("REACTION ");
     ASSERT_NE(at, std::string::npos) << output;
     const double reaction = std::stod(output.substr(at + 9));
-    const auto seconds = [](Clock::duration span) { return std::chrono::duration<double>(span).count(); };
+    const auto seconds = [](Clock::duration span) {
+        return std::chrono::duration<double>(span).count();
+    };
     // The game counts from the frame that first showed the target to the
     // frame that read the press, each known within a frame.
     constexpr double kFrame = 1.0 / 60;
@@ -248,13 +252,15 @@ TEST_F(ArcadeTest, InitialsAreEnteredByShootingAndTheTableIsKeptAcrossRuns) {
         ASSERT_TRUE(pressAndReleaseFire(run, kCentreReading));
         ASSERT_TRUE(showsText(run, kInitialsTitle));
         if (run_number == 1) {
-            for (const char* key : {"K", "I", "X", "DEL", "M", "END"}) ASSERT_TRUE(shootKey(run, key));
+            for (const char* key : {"K", "I", "X", "DEL", "M", "END"})
+                ASSERT_TRUE(shootKey(run, key));
         } else {
             ASSERT_TRUE(shootKey(run, "END"));  // the last initials, offered
         }
         ASSERT_TRUE(showsText(run, resultsTitle("CLASSIC")));
         // This match's line in red.
-        EXPECT_TRUE(showsText(run, {"1. KIM  1", 20, 1130, 107, run_number == 1 ? Ink::Red : Ink::Black}, 3s));
+        EXPECT_TRUE(showsText(
+            run, {"1. KIM  1", 20, 1130, 107, run_number == 1 ? Ink::Red : Ink::Black}, 3s));
         if (run_number == 2) {
             EXPECT_TRUE(showsText(run, {"2. KIM  1", 20, 1130, 134, Ink::Red}, 3s));
         }
