@@ -1,32 +1,54 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, playing and testing need;
-# with the argument `package`, also what building and checking the Debian
-# package needs (its own build dependencies are in debian/control).
+# Installs the Debian packages that the tree needs, by what is to be done:
+#
+#   bash scripts/install-deps.sh play      # building and running the programs
+#   bash scripts/install-deps.sh           # that and testing: the suite, the
+#                                          # quality checks (the default)
+#   bash scripts/install-deps.sh package   # that and building and checking the
+#                                          # Debian packages (their own build
+#                                          # dependencies are in debian/control)
+#
 # Safe to run again; uses sudo when not run as root.
 set -euo pipefail
 
+# Building and running: the libraries the programs link, the emulated board
+# that the software board runs on, the font, the man pages' tool.
 packages=(
   build-essential cmake pkg-config git
   libusb-1.0-0-dev
   libevdev-dev  # boardpointer: the uinput device, through libevdev
   libcli11-dev libglib2.0-dev
-  liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
+  liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev liballegro-dialog5-dev
   libpulse-dev  # the game's sounds
   fonts-wine
-  libumockdev-dev libumockdev0 umockdev
-  udev libinput-tools  # the tests: udev and libinput read boardpointer's emulated device
-  libgtest-dev libbenchmark-dev
-  xvfb x11-apps xdotool imagemagick libx11-dev libxi-dev liballegro-dialog5-dev libxtst-dev libpng-dev
-  clang libclang-rt-14-dev clang-tidy clang-format
-  x11-utils procps
-  pulseaudio pulseaudio-utils  # the sound tests: a private server with a null sink, parec
-  libgl1-mesa-dri  # Mesa's software GL driver, which sanitizer builds keep loaded
-  nlohmann-json3-dev libxml2-utils  # boardcheck: JSON summary; its tests: xmllint for the plot
+  libumockdev-dev libumockdev0 umockdev  # boardsim, the software board
+  libx11-dev libxi-dev libxtst-dev libpng-dev
+  libgl1-mesa-dri  # Mesa's GL drivers, the software one included
+  nlohmann-json3-dev  # boardcheck's JSON summary, the arcade's scores
   libsqlite3-dev  # the arcade's high scores and kept matches
   scdoc
 )
-if [ "${1:-}" = package ]; then
-  packages+=(dpkg-dev debhelper lintian desktop-file-utils appstream man-db)
+kind=${1:-test}
+case $kind in
+  play) ;;
+  test | package)
+    packages+=(
+      udev libinput-tools  # udev and libinput read boardpointer's emulated device
+      libgtest-dev libbenchmark-dev
+      xvfb x11-apps xdotool imagemagick x11-utils procps
+      clang libclang-rt-14-dev clang-tidy clang-format
+      pulseaudio pulseaudio-utils  # the sound tests: a private server with a null sink, parec
+      libxml2-utils  # boardcheck's tests: xmllint for the plot
+      man-db  # the man pages' test renders them
+    )
+    ;;
+  *)
+    echo "install-deps: unknown kind $kind (play, test or package)" >&2
+    exit 2
+    ;;
+esac
+if [ "$kind" = package ]; then
+  packages+=(dpkg-dev debhelper lintian desktop-file-utils appstream)
 fi
 
 sudo_cmd=()

@@ -15,9 +15,13 @@ board_attached() {
   return 1
 }
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh play
 source scripts/build-jobs.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+source scripts/build-options.sh
+# The tests' tools are test.sh's to install: without them the tests are left
+# out, unless test.sh has set the build up with them already.
+grep -qx 'GALLERY_TESTS:BOOL=ON' build/CMakeCache.txt 2>/dev/null || build_options+=(-DGALLERY_TESTS=OFF)
+cmake -S . -B build "${build_options[@]}"
 # Every program, so that the README's next steps (boardprobe, boardcheck)
 # run as written; the tests are left to test.sh.
 cmake --build build -j"$build_jobs" --target gallery boardprobe boardcheck boardsim boardpointer

@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGALLERY_WERROR=ON
 source scripts/build-jobs.sh
+source scripts/build-options.sh
+cmake -S . -B build "${build_options[@]}" -DGALLERY_TESTS=ON
 cmake --build build -j"$build_jobs"
 ctest --test-dir build --output-on-failure -j"$build_jobs" --timeout 600
