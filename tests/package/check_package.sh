@@ -13,8 +13,9 @@
 #
 #   bash tests/package/check_package.sh [PACKAGE.deb]   # default build/gallery_*.deb
 #
-# The emulator's package, gallery-boardsim, is taken from beside it and
-# checked, installed and purged with it.
+# The emulator's package, gallery-boardsim, and boardpointer's,
+# gallery-pointer, are taken from beside it and checked, installed and
+# purged with it.
 #
 # Step 3 and 4 run the installed-tree tests of the test build in build/
 # (scripts/test.sh makes it; the test program is built there if missing).
@@ -35,6 +36,8 @@ fi
 [ -f "$deb" ] || { echo "check-package: no package $deb: run scripts/package.sh"; exit 1; }
 sim_deb=$(dirname "$deb")/$(basename "$deb" | sed 's/^gallery_/gallery-boardsim_/')
 [ -f "$sim_deb" ] || { echo "check-package: no package $sim_deb: run scripts/package.sh"; exit 1; }
+pointer_deb=$(dirname "$deb")/$(basename "$deb" | sed 's/^gallery_/gallery-pointer_/')
+[ -f "$pointer_deb" ] || { echo "check-package: no package $pointer_deb: run scripts/package.sh"; exit 1; }
 
 # The test build: its pictures to compare with, its installed-tree tests.
 install_tests=$root/build/tests/install/install_tests
@@ -57,7 +60,7 @@ installed_by_us=0
 cleanup() {
   if [ "$installed_by_us" -eq 1 ]; then
     echo "check-package: purging the installed package"
-    DEBIAN_FRONTEND=noninteractive dpkg --purge gallery gallery-boardsim </dev/null >/dev/null || true
+    DEBIAN_FRONTEND=noninteractive dpkg --purge gallery gallery-boardsim gallery-pointer </dev/null >/dev/null || true
   fi
   rm -rf "$scratch"
 }
@@ -69,7 +72,9 @@ tree=$scratch/root
 mkdir -p "$tree"
 dpkg-deb -x "$deb" "$tree"
 dpkg-deb -x "$sim_deb" "$tree"
+dpkg-deb -x "$pointer_deb" "$tree"
 dpkg-deb -e "$deb" "$scratch/control"
+dpkg-deb -e "$pointer_deb" "$scratch/pointer-control"
 
 # --- 1. The tree -------------------------------------------------------------
 
@@ -91,6 +96,28 @@ else
   fail "gallery-boardsim differs from package_files_boardsim.txt (- expected, + packaged):"
   cat "$scratch/tree.diff"
 fi
+if diff -u <(grep -v '^#' "$here/package_files_pointer.txt") <(listing "$pointer_deb") >"$scratch/tree.diff"; then
+  pass "every entry of gallery-pointer in place with its mode"
+else
+  fail "gallery-pointer differs from package_files_pointer.txt (- expected, + packaged):"
+  cat "$scratch/tree.diff"
+fi
+# Write access to /dev/uinput (any program of the user could make a keyboard
+# with it) comes only with gallery-pointer, which gallery suggests: apt
+# installs what is recommended, not what is suggested.
+if dpkg-deb -f "$deb" Suggests | grep -qw gallery-pointer &&
+  ! dpkg-deb -f "$deb" Depends Recommends | grep -qw gallery-pointer; then
+  pass "gallery suggests gallery-pointer, and neither needs nor recommends it"
+else
+  fail "gallery's relation to gallery-pointer: $(dpkg-deb -f "$deb" Depends Recommends Suggests | tr '\n' ' ')"
+fi
+for package in "$deb" "$sim_deb"; do
+  if dpkg-deb -c "$package" | grep -qE 'uinput|boardpointer'; then
+    fail "$(basename "$package") holds boardpointer's files: $(dpkg-deb -c "$package" | grep -E 'uinput|boardpointer')"
+  else
+    pass "$(basename "$package") gives no access to /dev/uinput"
+  fi
+done
 # A player with a board gets no emulator: umockdev comes with gallery-boardsim,
 # which gallery recommends.
 if dpkg-deb -f "$deb" Depends | grep -qE 'umockdev|libumockdev'; then
@@ -192,15 +219,17 @@ else
   mkdir -p "$scratch/fakebin"
   printf '#!/bin/sh\necho "$@" >>"%s/udevadm.calls"\n' "$scratch" >"$scratch/fakebin/udevadm"
   chmod +x "$scratch/fakebin/udevadm"
-  for step in "postinst configure" "postrm remove" "postrm purge"; do
-    script=${step%% *}
-    # shellcheck disable=SC2086 # the step's argument
-    if output=$(PATH="$scratch/fakebin:$PATH" sh "$scratch/control/$script" ${step#* } 2>&1 </dev/null) &&
-      [ -z "$output" ] && [ ! -e "$scratch/udevadm.calls" ]; then
-      pass "$step without udev: silent"
-    else
-      fail "$step without udev: status or output or udevadm called: $output $(cat "$scratch/udevadm.calls" 2>/dev/null)"
-    fi
+  for control in control pointer-control; do
+    for step in "postinst configure" "postrm remove" "postrm purge"; do
+      script=${step%% *}
+      # shellcheck disable=SC2086 # the step's argument
+      if output=$(PATH="$scratch/fakebin:$PATH" sh "$scratch/$control/$script" ${step#* } 2>&1 </dev/null) &&
+        [ -z "$output" ] && [ ! -e "$scratch/udevadm.calls" ]; then
+        pass "$control $step without udev: silent"
+      else
+        fail "$control $step without udev: status or output or udevadm called: $output $(cat "$scratch/udevadm.calls" 2>/dev/null)"
+      fi
+    done
   done
 fi
 # Where udev runs, the scripts reload its rules, and postinst replays the
@@ -217,26 +246,31 @@ else
   printf '#!/bin/sh\necho "$@" >>"%s/udevadm.calls"\n' "$scratch" >"$scratch/fakebin/udevadm"
   printf '#!/bin/sh\n[ -e "%s/in-chroot" ]\n' "$scratch" >"$scratch/fakebin/ischroot"
   chmod +x "$scratch/fakebin/udevadm" "$scratch/fakebin/ischroot"
-  while IFS='|' read -r step where expected; do
+  while IFS='|' read -r control step where expected; do
     rm -f "$scratch/udevadm.calls" "$scratch/in-chroot"
     [ "$where" = chroot ] && touch "$scratch/in-chroot"
     # shellcheck disable=SC2016 # expanded by the inner shell
     output=$(unshare --mount --propagation private sh -c '
       mount -t tmpfs none /run && mkdir /run/udev && perl -e "$1" &&
         PATH="$2:$PATH" sh "$3" "$4"' check "$udev_socket" "$scratch/fakebin" \
-      "$scratch/control/${step%% *}" "${step#* }" 2>&1 </dev/null) && status=0 || status=$?
+      "$scratch/$control/${step%% *}" "${step#* }" 2>&1 </dev/null) && status=0 || status=$?
     calls=$(paste -sd '|' "$scratch/udevadm.calls" 2>/dev/null || true)
     if [ "$status" -eq 0 ] && [ -z "$output" ] && [ "$calls" = "$expected" ]; then
-      pass "$step with udev, $where: udevadm ${calls:-not called}"
+      pass "$control $step with udev, $where: udevadm ${calls:-not called}"
     else
-      fail "$step with udev, $where: status $status, output '$output', udevadm calls '$calls', expected '$expected'"
+      fail "$control $step with udev, $where: status $status, output '$output', udevadm calls '$calls', expected '$expected'"
     fi
   done <<'CALLS'
-postinst configure|machine|control --reload-rules|trigger --subsystem-match=usb --attr-match=idVendor=16c0 --attr-match=idProduct=05dc|trigger --subsystem-match=misc --sysname-match=uinput
-postrm remove|machine|control --reload-rules
-postrm purge|machine|
-postinst configure|chroot|
-postrm remove|chroot|
+control|postinst configure|machine|control --reload-rules|trigger --subsystem-match=usb --attr-match=idVendor=16c0 --attr-match=idProduct=05dc
+control|postrm remove|machine|control --reload-rules
+control|postrm purge|machine|
+control|postinst configure|chroot|
+control|postrm remove|chroot|
+pointer-control|postinst configure|machine|control --reload-rules|trigger --subsystem-match=misc --sysname-match=uinput
+pointer-control|postrm remove|machine|control --reload-rules
+pointer-control|postrm purge|machine|
+pointer-control|postinst configure|chroot|
+pointer-control|postrm remove|chroot|
 CALLS
 fi
 
@@ -246,7 +280,9 @@ desktop-file-validate "$desktop" && pass "desktop-file-validate" || fail "deskto
 appstreamcli validate --no-net --strict --pedantic "$metainfo" && pass "appstreamcli validate" ||
   fail "appstreamcli validate"
 # lintian warns when it runs as root; that line is not about the package.
-if lintian --fail-on error,warning --display-info --pedantic "$deb" "$sim_deb" >"$scratch/lintian.out" 2>&1; then
+# Info tags fail too: each is mended, or overridden with its reason.
+if lintian --fail-on error,warning,info --display-info --pedantic \
+  "$deb" "$sim_deb" "$pointer_deb" >"$scratch/lintian.out" 2>&1; then
   pass "lintian: $(grep -c -E '^[EWIPX]: ' "$scratch/lintian.out" || true) tag(s)"
 else
   fail "lintian"
@@ -301,17 +337,17 @@ run_tools "$tree/usr"
 
 # --- 4. Installed for real, then purged --------------------------------------
 
-package_paths() { { listing; listing "$sim_deb"; } | awk '{ print "/" $2 }' | sed 's,/$,,'; }
+package_paths() { { listing; listing "$sim_deb"; listing "$pointer_deb"; } | awk '{ print "/" $2 }' | sed 's,/$,,'; }
 if [ "$(id -u)" -ne 0 ]; then
   echo "check-package: skipped: installing for real (needs root)"
 elif dpkg-query -W -f='${db:Status-Status}' gallery 2>/dev/null | grep -qv '^not-installed$'; then
   echo "check-package: skipped: installing for real (gallery is installed here already; left alone)"
 else
-  echo "check-package: installing $deb and $sim_deb"
+  echo "check-package: installing $deb, $sim_deb and $pointer_deb"
   installed_by_us=1
   # Waits for other dpkg work to end rather than failing.
   if DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    -o DPkg::Lock::Timeout=300 "$deb" "$sim_deb" </dev/null >"$scratch/apt.log" 2>&1; then
+    -o DPkg::Lock::Timeout=300 "$deb" "$sim_deb" "$pointer_deb" </dev/null >"$scratch/apt.log" 2>&1; then
     pass "installed"
     command -v gallery | grep -qx /usr/bin/gallery && pass "gallery is /usr/bin/gallery" ||
       fail "gallery on PATH is $(command -v gallery)"
@@ -322,9 +358,9 @@ else
     cat "$scratch/apt.log"
     fail "apt-get install"
   fi
-  DEBIAN_FRONTEND=noninteractive dpkg --purge gallery gallery-boardsim </dev/null >"$scratch/purge.log" 2>&1 || {
+  DEBIAN_FRONTEND=noninteractive dpkg --purge gallery gallery-boardsim gallery-pointer </dev/null >"$scratch/purge.log" 2>&1 || {
     cat "$scratch/purge.log"
-    fail "dpkg --purge gallery gallery-boardsim"
+    fail "dpkg --purge gallery gallery-boardsim gallery-pointer"
   }
   installed_by_us=0
   # Left: the folders that other packages share (usr/share/icons/...).
@@ -338,10 +374,12 @@ else
   done < <(package_paths)
   ls /var/lib/dpkg/info/gallery.* >/dev/null 2>&1 && left+=(/var/lib/dpkg/info/gallery.*)
   ls /var/lib/dpkg/info/gallery-boardsim.* >/dev/null 2>&1 && left+=(/var/lib/dpkg/info/gallery-boardsim.*)
-  for folder in /usr/share/gallery /usr/libexec/gallery /usr/share/doc/gallery /usr/share/doc/gallery-boardsim; do
+  ls /var/lib/dpkg/info/gallery-pointer.* >/dev/null 2>&1 && left+=(/var/lib/dpkg/info/gallery-pointer.*)
+  for folder in /usr/share/gallery /usr/libexec/gallery /usr/share/doc/gallery /usr/share/doc/gallery-boardsim \
+    /usr/share/doc/gallery-pointer; do
     [ -e "$folder" ] && left+=("$folder")
   done
-  for package in gallery gallery-boardsim; do
+  for package in gallery gallery-boardsim gallery-pointer; do
     dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null | grep -qv '^not-installed$' &&
       left+=("dpkg status of $package")
   done
@@ -352,4 +390,4 @@ if [ "$failures" -gt 0 ]; then
   echo "check-package: $failures check(s) FAILED"
   exit 1
 fi
-echo "check-package: all checks passed ($(basename "$deb"), $(basename "$sim_deb"))"
+echo "check-package: all checks passed ($(basename "$deb"), $(basename "$sim_deb"), $(basename "$pointer_deb"))"
