@@ -86,6 +86,9 @@ std::string ControlCommands::run(std::string_view line) {
         if (!parseCount(std::string(line.substr(0, colon)), number) || number < 1 ||
             static_cast<std::size_t>(number) > devices_.size())
             return "a device prefix takes a number from 1 to " + std::to_string(devices_.size());
+        // "2:" alone would do nothing without a word, as an empty line does.
+        if (line.substr(colon + 1).find_first_not_of(" \r") == std::string_view::npos)
+            return "a device prefix takes a command after it (\"2: fire on\")";
         const std::size_t current = current_;
         current_ = static_cast<std::size_t>(number - 1);
         const std::string refused = run(line.substr(colon + 1));

@@ -434,6 +434,8 @@ TEST(Boardsim, RefusesControlLinesItCannotTakeWhole) {
          "delay takes milliseconds from 0 to 3600000"},
         {"ShortPastItsRange", "answer short 4097\n",
          "answer normal|none|stall|short N (N from 0 to 4096)"},
+        {"PrefixWithoutACommand", "1:\n1: \n",
+         "a device prefix takes a command after it (\"2: fire on\")"},
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.name);
@@ -457,6 +459,7 @@ TEST(Boardsim, RefusesControlLinesItCannotTakeWhole) {
     EXPECT_LT(error.size(), 1000u) << error.substr(0, 2000);
     EXPECT_EQ(occurrences(error, "longer than"), 1u);
     EXPECT_EQ(occurrences(error, "delay takes"), 2u);
+    EXPECT_EQ(occurrences(error, "takes a command after it"), 2u);
     EXPECT_NE(error.find("boardsim: control: unknown command 2\n"), std::string::npos)
         << error.substr(0, 2000);
     const std::string events = readFile(log);
