@@ -17,6 +17,30 @@ std::string markAtStart(std::string_view text) {
     return {};
 }
 
+// Names what GLib would take without a word: a NUL byte (the value ends
+// there) and a localised key such as "enabled[de]", which no reader asks
+// for and GLib does not list. Empty when there is neither.
+std::string unreadPart(std::string_view text) {
+    std::size_t number = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (line.find('\0') != std::string_view::npos)
+            return "line " + std::to_string(number) + " holds a NUL byte";
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#' || line[first] == '[') continue;
+        const std::string_view key = line.substr(first, line.find('=') - first);
+        if (line.find('=') != std::string_view::npos && key.find('[') != std::string_view::npos)
+            return "line " + std::to_string(number) + ": " +
+                   printableExcerpt(key.substr(0, key.find_last_not_of(" \t") + 1)) +
+                   " is a localised key, which the game does not read";
+    }
+    return {};
+}
+
 constexpr std::string_view kOpenQuote = "\xe2\x80\x9c";   // “
 constexpr std::string_view kCloseQuote = "\xe2\x80\x9d";  // ”
 constexpr std::size_t kLongestUnquoted = 120;
@@ -81,6 +105,10 @@ KeyFileRead loadPlayerKeyFile(const std::filesystem::path& file, GKeyFile* keys,
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (std::string mark = markAtStart(text); !mark.empty()) {
         problem = std::move(mark);
+        return KeyFileRead::Refused;
+    }
+    if (std::string unread = unreadPart(text); !unread.empty()) {
+        problem = std::move(unread);
         return KeyFileRead::Refused;
     }
     GErrorOwner error;

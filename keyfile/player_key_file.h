@@ -18,8 +18,9 @@ enum class KeyFileRead {
 
 // Loads `file`, following links, as a key file into `keys`. Only a regular
 // file of at most kLargestPlayerKeyFile bytes is read: anything else (a FIFO,
-// a device, a folder) is refused without blocking. A byte-order mark is
-// named; a problem that quotes the file quotes a short printable excerpt.
+// a device, a folder) is refused without blocking. A byte-order mark, a NUL
+// byte and a localised key ("enabled[de]", which GLib would leave unread)
+// are named; a problem that quotes the file quotes a short printable excerpt.
 // Any thread.
 KeyFileRead loadPlayerKeyFile(const std::filesystem::path& file, GKeyFile* keys,
                               GKeyFileFlags flags, std::string& problem);

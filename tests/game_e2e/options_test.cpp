@@ -247,6 +247,11 @@ TEST_F(OptionsTest, AnUnreadableLookingSettingsFileGetsAShortPrintableLine) {
         {"a group name of control bytes", "[\x1b[2J\x07]\nfit=true\n", "group name"},
         {"a UTF-8 byte-order mark", "\xef\xbb\xbf[aim]\nfit=true\n", "UTF-8 byte-order mark"},
         {"UTF-16", std::string("\xff\xfe[\0a\0i\0m\0]\0", 12), "UTF-16"},
+        // GLib would take these without a word: the key unread, the value cut.
+        {"a localised key", "[sound]\nenabled[de]=false\n",
+         "line 2: enabled[de] is a localised key, which the game does not read"},
+        {"a NUL byte in a value", std::string("[sound]\nvolume=0.5\0junk\n", 24),
+         "line 2 holds a NUL byte"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
