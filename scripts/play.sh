@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, builds the game and plays it: with the board
+# Sets up a Debian 12 machine, builds the game and plays its arcade: with the board
 # when one is plugged in, otherwise with the mouse on the software board
 # (boardsim --follow-mouse, which emulates the board under the game).
 set -euo pipefail
@@ -27,8 +27,8 @@ cmake -S . -B build "${build_options[@]}"
 cmake --build build -j"$build_jobs" --target gallery boardprobe boardcheck boardsim boardpointer
 if board_attached; then
   cd build/game
-  exec ./gallery
+  exec ./gallery --arcade
 fi
 echo "No board attached: playing with the mouse (software board)."
 cd build/game
-exec ../emulator/boardsim --follow-mouse -- ./gallery
+exec ../emulator/boardsim --follow-mouse -- ./gallery --arcade

@@ -43,7 +43,7 @@ TEST(AssetFilesTest, GeneratorRedrawsByteIdenticalPicturesWithoutADisplay) {
                                                      << generator.standardError();
 
     for (const char* name : {"crosshair_red.png", "crosshair_blue.png", "target.png", "shot.wav",
-                             "hit.wav", "tick.wav", "end.wav"}) {
+                             "hit.wav", "tick.wav", "end.wav", "menu.wav", "ring.wav", "false.wav"}) {
         const std::string built = contentsOf(kAssetDir / name);
         EXPECT_FALSE(built.empty()) << name;
         EXPECT_TRUE(built == contentsOf(fresh / name)) << name << " differs from run to run";
