@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -51,11 +52,12 @@ struct Seat {
     double centreYaw = 10.0;
     double centrePitch = -4.0;
 
-    std::string aimAt(double x, double y) const {
+    // Off (x, y) by `yawOff` and `pitchOff` degrees when given.
+    std::string aimAt(double x, double y, double yawOff = 0.0, double pitchOff = 0.0) const {
         const FittedAimModel model(fit, centreYaw, centrePitch);
         char line[64];
-        std::snprintf(line, sizeof line, "aim %.2f %.2f", model.yawAt(x + 0.5),
-                      model.pitchAt(y + 0.5));
+        std::snprintf(line, sizeof line, "aim %.2f %.2f", model.yawAt(x + 0.5) + yawOff,
+                      model.pitchAt(y + 0.5) + pitchOff);
         return line;
     }
     // A whole record aimed at (x, y) with both flags set: the aim and the
@@ -138,17 +140,19 @@ protected:
         std::this_thread::sleep_for(100ms);
     }
 
-    // Aims at the pointer wherever the calibration puts it, five times.
-    void calibrate() {
+    // Aims at the pointer wherever the calibration puts it, five times, off
+    // it by `hand` (degrees of yaw and pitch at each point).
+    void calibrate(const std::array<std::pair<double, double>, 5>& hand = {}) {
         ASSERT_TRUE(program_->waitForOutput("boardpointer: calibrating", 10s))
             << program_->standardOutput() << program_->standardError();
         const char* points[] = {"(the middle)", "(near the top edge)", "(near the bottom edge)",
                                 "(near the left edge)", "(near the right edge)"};
-        for (const char* point : points) {
+        for (std::size_t i = 0; i < hand.size(); ++i) {
+            const char* point = points[i];
             ASSERT_TRUE(program_->waitForOutput(point, 10s)) << program_->standardOutput();
             const auto at = pointer();
             ASSERT_TRUE(at);
-            send(seat_.aimAt(at->x, at->y));
+            send(seat_.aimAt(at->x, at->y, hand[i].first, hand[i].second));
             std::this_thread::sleep_for(50ms);
             pressFire();
         }
@@ -286,6 +290,30 @@ TEST_F(Boardpointer, SmoothedTheShotStillGoesWhereTheRawReadingPoints) {
     EXPECT_NEAR(press->y, 620, kTolerance);
     send("fire off");
     EXPECT_TRUE(waitForButton(screen::kLeftButton, false));
+}
+
+// A steady hand, a tenth to a third of a degree off each point across its
+// axis as much as along it, calibrates it at the first try, and the pointer
+// then lies within the hand's error of where the board aims.
+TEST_F(Boardpointer, ASteadyHandCalibratesItAtTheFirstTry) {
+    start();
+    calibrate({{{0.05, -0.1}, {0.3, -0.1}, {-0.25, 0.15}, {0.1, 0.3}, {-0.15, -0.3}}});
+    EXPECT_EQ(program_->standardOutput().find("refused"), std::string::npos)
+        << program_->standardOutput();
+    // A third of a degree is 11 pixels across, 20 down here.
+    for (const auto& [x, y] : {std::pair{200, 150}, std::pair{1100, 80}, std::pair{640, 650}}) {
+        aimAt(x, y);
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        std::optional<screen::PointerState> at;
+        while (std::chrono::steady_clock::now() < deadline) {
+            at = pointer();
+            if (at && std::abs(at->x - x) <= 25 && std::abs(at->y - y) <= 25) break;
+            std::this_thread::sleep_for(5ms);
+        }
+        ASSERT_TRUE(at);
+        EXPECT_NEAR(at->x, x, 25) << "aimed at " << x << ", " << y;
+        EXPECT_NEAR(at->y, y, 25) << "aimed at " << x << ", " << y;
+    }
 }
 
 // A contact that bounces for 15 ms at each change: the calibration takes
