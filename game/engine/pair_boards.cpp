@@ -1,18 +1,40 @@
 #include "pair_boards.h"
 
 #include <cstdio>
+#include <set>
 
 #include "fitted_calibration.h"
 #include "screen_layout.h"
 
+bool findAnotherBoard(UsbContext& usb, std::unique_ptr<KestovaUsbDevice>& board) {
+    // Each board listed is tried once, in list order (a list made anew may
+    // have dropped the one that failed); the failure was said already.
+    std::set<std::string> tried;
+    for (;;) {
+        std::string candidate;
+        const auto untried = [&](const std::string& place) {
+            if (tried.count(place) != 0) return false;
+            candidate = place;
+            return true;
+        };
+        if (usb.findBoardWhere(untried, board, OpenFailureReport::Silent)) return true;
+        if (candidate.empty()) return false;
+        tried.insert(candidate);
+    }
+}
+
 std::unique_ptr<PairGame> startPairGame(UsbContext& usb,
                                         std::unique_ptr<KestovaUsbDevice>& firstBoard,
-                                        const GameOptions& options, const UserFiles& files) {
+                                        const GameOptions& options, const UserFiles& files,
+                                        OpenFailureReport secondFailure) {
     const std::string firstPlace = firstBoard->location();
     std::unique_ptr<KestovaUsbDevice> secondBoard;
     if (!usb.findBoardWhere([&](const std::string& place) { return place != firstPlace; },
-                            secondBoard)) {
-        std::fputs("Only one Kestova Board is attached: playing the one-player game.\n", stdout);
+                            secondBoard, secondFailure)) {
+        std::fputs(usb.lastOpenError() != 0
+                       ? "Only one Kestova Board can be opened: playing the one-player game.\n"
+                       : "Only one Kestova Board is attached: playing the one-player game.\n",
+                   stdout);
         return nullptr;
     }
     auto pair = std::make_unique<PairGame>();

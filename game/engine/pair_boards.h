@@ -8,14 +8,21 @@
 #include "pair_state.h"
 #include "usb_context.h"
 
+// For the two-player game when the board listed first could not be opened
+// (and said so): opens the first board listed that opens, trying each once,
+// without a word more. False when none does.
+bool findAnotherBoard(UsbContext& usb, std::unique_ptr<KestovaUsbDevice>& board);
+
 // The two-player game's start: `firstBoard`, found as the one-player game
 // finds its board, and a second board at another port become the two
 // seats (in list order; who is who is decided by fire). With only one
-// board attached it says so in one line and answers nothing: the
-// one-player game goes on with `firstBoard`, untouched.
-std::unique_ptr<PairGame> startPairGame(UsbContext& usb,
-                                        std::unique_ptr<KestovaUsbDevice>& firstBoard,
-                                        const GameOptions& options, const UserFiles& files);
+// board attached, or only one that opens, it says so in one line and
+// answers nothing: the one-player game goes on with `firstBoard`,
+// untouched.
+// `secondFailure`: Silent when a board's failure to open was said already.
+std::unique_ptr<PairGame> startPairGame(
+    UsbContext& usb, std::unique_ptr<KestovaUsbDevice>& firstBoard, const GameOptions& options,
+    const UserFiles& files, OpenFailureReport secondFailure = OpenFailureReport::Printed);
 
 // Brings each seat's lost board back, as BoardReconnection does for one
 // board: at most once a second per seat, a board at the seat's own port is

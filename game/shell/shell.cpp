@@ -43,14 +43,14 @@ int fail(const char* message) {
 // No board to play with: the failure line, then on stderr what to do next;
 // with --message-window both in a window as well (Allegro's native dialog),
 // which waits until the player closes it.
-int failWithoutBoard(const UsbContext& usb, const GameOptions& options) {
+// `openError` is the libusb error of the failed open, 0 when none was found.
+int failWithoutBoard(int openError, const GameOptions& options) {
     const char* const failure = "Cannot find Kestova Board.";
     std::printf("%s\n", failure);
     std::fflush(stdout);
-    const std::string nextStep = nextStepWithoutBoard(usb.lastOpenError());
+    const std::string nextStep = nextStepWithoutBoard(openError);
     // A board this user may not open: the board library gave the hint.
-    if (usb.lastOpenError() != LIBUSB_ERROR_ACCESS)
-        std::fprintf(stderr, "gallery: %s\n", nextStep.c_str());
+    if (openError != LIBUSB_ERROR_ACCESS) std::fprintf(stderr, "gallery: %s\n", nextStep.c_str());
     if (options.messageWindow && al_init() && al_init_native_dialog_addon()) {
         al_show_native_message_box(nullptr, "Gallery", failure, nextStep.c_str(), nullptr,
                                    ALLEGRO_MESSAGEBOX_ERROR);
@@ -156,11 +156,19 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     GameState state;
     ActiveGameState activeState(state);
 
-    if (!usb.findBoard(state.board)) return failWithoutBoard(usb, options);
+    OpenFailureReport secondFailure = OpenFailureReport::Printed;
+    if (!usb.findBoard(state.board)) {
+        const int openError = usb.lastOpenError();
+        // Two players: a board that does not open leaves the other to play.
+        if (options.players != 2 || openError == 0 || !findAnotherBoard(usb, state.board))
+            return failWithoutBoard(openError, options);
+        secondFailure = OpenFailureReport::Silent;  // it was said
+    }
     state.options = options;
     if (options.fittedAim && files.savedAims.empty())
         std::puts("The fitted aim will not be kept: neither XDG_STATE_HOME nor HOME is set");
-    if (options.players == 2) state.pair = startPairGame(usb, state.board, options, files);
+    if (options.players == 2)
+        state.pair = startPairGame(usb, state.board, options, files, secondFailure);
     if (options.fittedAim && !state.pair)
         prepareFittedAim(state.fitted, state.board->location(), files.savedAims,
                          options.recalibrate);

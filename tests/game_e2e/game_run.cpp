@@ -48,6 +48,10 @@ GameRun::GameRun(const GameRunOptions& options) {
     if (options.secondBoardPortPath &&
         (second_ = addBoard(*options.secondBoardPortPath)) == boardemu::kNoDevice)
         return;
+    if (second_ != boardemu::kNoDevice && !bus_->setNode(second_, options.secondBoardNode)) {
+        problem_ = "cannot set the second board's node";
+        return;
+    }
     x_ = std::make_unique<screen::XConnection>(xvfb_->display());
     if (!x_->isOpen()) {
         problem_ = "cannot connect to the X server " + xvfb_->display();

@@ -34,8 +34,10 @@ struct GameRunOptions {
     std::vector<std::uint8_t> boardPortPath{1};
     // False: an emulated USB bus with nothing on it.
     bool boardPlugged = true;
-    // A second board on the same bus, at this place (a two-player game).
+    // A second board on the same bus, at this place (a two-player game),
+    // and what opening its node finds.
     std::optional<std::vector<std::uint8_t>> secondBoardPortPath;
+    boardemu::NodeKind secondBoardNode = boardemu::NodeKind::Normal;
     // The X server's screen; the game's own full-screen mode needs 1280 x 720.
     int screenWidth = screen::XvfbServer::kGameWidth;
     int screenHeight = screen::XvfbServer::kGameHeight;

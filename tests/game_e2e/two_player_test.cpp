@@ -261,6 +261,46 @@ TEST_F(PairMatchTest, WithOneBoardItSaysSoInOneLineAndPlaysTheOnePlayerGame) {
     EXPECT_TRUE(run.waitForLines("HIT", 1, 5s)) << run.output();
 }
 
+// The board listed first cannot be opened: the other is tried, and the
+// one-player game is played with it.
+TEST_F(PairMatchTest, WithTheFirstListedBoardUnopenableTheOtherPlaysTheOnePlayerGame) {
+    const struct {
+        const char* what;
+        boardemu::NodeKind node;
+        const char* line;
+    } cases[] = {
+        {"access denied", boardemu::NodeKind::AccessDenied,
+         "Only one Kestova Board can be opened: playing the one-player game."},
+        // libusb lists a board without a node no more once its open failed.
+        {"no node", boardemu::NodeKind::Missing,
+         "Only one Kestova Board is attached: playing the one-player game."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRunOptions options = twoBoards();
+        options.secondBoardNode = c.node;  // the board at port 2, listed first
+        GameRun& run = startGame(options);
+        ASSERT_TRUE(run.started()) << run.problem();
+        ASSERT_TRUE(calibrateAndStart(run)) << run.output();
+        EXPECT_EQ(run.countLines("Cannot find Kestova Board."), 0u) << run.output();
+        // The board's own failure has no line end: the game's line follows it.
+        const std::string output = run.output();
+        EXPECT_NE(output.find(std::string(c.line) + "\n"), std::string::npos) << output;
+        const std::string failure = "CANNOT CONNECT KESTOVA BOARD";
+        EXPECT_EQ(output.find(failure), output.rfind(failure)) << "the failure said twice";
+        const std::string hint = "Permission denied on the board";
+        EXPECT_EQ(run.errorOutput().find(hint), run.errorOutput().rfind(hint))
+            << "the hint said twice";
+        const std::optional<ScreenPoint> target = targetCentre(*run.screenshot());
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(aimAt(run, kCentreReading, *target));
+        ASSERT_TRUE(pressAndReleaseFire(run, anglesFor(kCentreReading, *target)));
+        EXPECT_TRUE(run.waitForLines("HIT", 1, 5s)) << run.output();
+        run.pressEscape();
+        ASSERT_TRUE(run.waitForExit(10s));
+    }
+}
+
 // Without the option, two boards make no two-player game: the first board
 // libusb lists (the one at port 2) plays, the other is not read.
 TEST_F(PairMatchTest, WithoutTheOptionTheFirstListedBoardPlaysAlone) {
