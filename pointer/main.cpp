@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "active_area.h"
 #include "board_record.h"
 #include "pointer_options.h"
 #include "pointer_output.h"
@@ -207,7 +208,31 @@ int runPointer(int argc, char** argv, int& endedBy) {
         std::puts(
             "boardpointer: the fitted aim will not be kept: neither XDG_STATE_HOME nor HOME is "
             "set");
-    PointerSession session(*output, port, std::move(saved), options);
+    // The area aimed over, in the output's units, and the key its fit is saved under.
+    std::unique_ptr<PointerOutput> area;
+    std::string fitKey = port;
+    if (options.area || options.aspect) {
+        std::optional<PointerExtent> screen = output->extent();
+        std::string screenWhy;
+        if (!output->inScreenPixels()) screen = desktopPixels(screenWhy);
+        if (!screen) {
+            std::fprintf(stderr,
+                         "boardpointer: the area needs the screen's size in pixels: %s; set "
+                         "DISPLAY or use --backend xtest\n",
+                         screenWhy.c_str());
+            return kStatusFailed;
+        }
+        const PointerRect pixels =
+            options.area ? *options.area : centredAspect(*screen, *options.aspect);
+        if (!fitsIn(pixels, *screen)) {
+            std::fprintf(stderr, "boardpointer: the area %s is not on the screen of %dx%d\n",
+                         areaText(pixels).c_str(), screen->width, screen->height);
+            return kStatusFailed;
+        }
+        area = areaOf(*output, inUnits(pixels, *screen, output->extent()));
+        fitKey = port + " " + areaText(pixels);
+    }
+    PointerSession session(area ? *area : *output, fitKey, std::move(saved), options);
     const auto outputGone = [&output] {
         std::printf("boardpointer: %s.\n", output->lastError().c_str());
         return kStatusFailed;

@@ -32,6 +32,27 @@ ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) 
                 return backends.count(text) ? std::string() : std::string("no such backend");
             },
             "", "auto, uinput or xtest"));
+    std::string area;
+    std::string aspect;
+    CLI::Option* areaOption =
+        app.add_option("--area", area,
+                       "aim over this rectangle of the screen only, in its pixels (e.g. "
+                       "1440x1080+240+0); a shot beside it is the off-screen shot")
+            ->type_name("WxH+X+Y")
+            ->check(CLI::Validator(
+                [](const std::string& text) {
+                    return parseArea(text) ? std::string() : std::string("no such rectangle");
+                },
+                "", "a rectangle WxH+X+Y, W and H above 0"));
+    app.add_option("--aspect", aspect,
+                   "aim over the largest centred rectangle of this shape (e.g. 4:3)")
+        ->type_name("W:H")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return parseAspect(text) ? std::string() : std::string("no such shape");
+            },
+            "", "a shape W:H, both above 0"))
+        ->excludes(areaOption);
     app.add_flag("--calibrate", options.calibrate,
                  "fit the aim first: aim at the pointer and fire, five times");
     app.add_flag("--smooth", options.smooth, "smooth the pointer's moves (a shot is not smoothed)");
@@ -68,6 +89,8 @@ ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) 
     }
     options.backend = backends.at(backend);
     options.device = devices.at(device);
+    if (!area.empty()) options.area = parseArea(area);
+    if (!aspect.empty()) options.aspect = parseAspect(aspect);
     if (options.device == PointerDevice::Joystick && options.backend == PointerBackend::XTest) {
         parsed.exitStatus = 2;
         parsed.message = command_line::badUseLine(

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "active_area.h"
 #include "pointer_output.h"
 
 // How the pointer is moved.
@@ -26,6 +27,10 @@ struct PointerOptions {
     bool smooth = false;                          // the 1-euro filter on the pointer's moves
     PointerDevice device = PointerDevice::Mouse;  // uinput only
     int pollIntervalMs = kDefaultPollIntervalMs;
+    // The part of the screen aimed over, in its pixels: a rectangle, or the
+    // largest centred one of a shape; neither: the whole output.
+    std::optional<PointerRect> area;
+    std::optional<PointerExtent> aspect;
 };
 
 // Options to run with, or the status to end with at once after `message`

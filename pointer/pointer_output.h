@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 enum class PointerButton { Left, Right };
@@ -35,6 +36,8 @@ public:
     virtual bool canTakeRecord() { return true; }
     // Takes what the peer sent; false when that is the connection's end.
     virtual bool takeWhatCame() { return true; }
+    // Whether extent() is the screen's pixels (XTest) or units of its own (uinput).
+    virtual bool inScreenPixels() const { return false; }
 };
 
 // What the uinput backend makes of the board. udev tags the mouse
@@ -55,5 +58,8 @@ struct PointerIdentity {
 
 // Each answers nothing and sets `why` (one line, no trailing newline) when it cannot open.
 std::unique_ptr<PointerOutput> openXTestOutput(std::string& why);  // pointer/xtest_output.cpp
+// The X screen's size in pixels, where a display is set (for a uinput
+// device's area, which spans that screen); nothing, with `why`, without.
+std::optional<PointerExtent> desktopPixels(std::string& why);  // pointer/xtest_output.cpp
 std::unique_ptr<PointerOutput> openUinputOutput(const PointerIdentity& identity,
                                                 std::string& why);  // pointer/uinput_output.cpp

@@ -60,6 +60,7 @@ public:
     XTestOutput& operator=(const XTestOutput&) = delete;
 
     PointerExtent extent() const override { return extent_; }
+    bool inScreenPixels() const override { return true; }
 
     bool moveTo(int x, int y) override {
         if (!alive()) return false;
@@ -138,4 +139,21 @@ std::unique_ptr<PointerOutput> openXTestOutput(std::string& why) {
         return nullptr;
     }
     return std::make_unique<XTestOutput>(display);
+}
+
+std::optional<PointerExtent> desktopPixels(std::string& why) {
+    const char* name = XDisplayName(nullptr);
+    if (name == nullptr || *name == '\0') {
+        why = "DISPLAY is not set";
+        return std::nullopt;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        why = std::string("cannot open the X display ") + name;
+        return std::nullopt;
+    }
+    const int screen = DefaultScreen(display);
+    const PointerExtent pixels{DisplayWidth(display, screen), DisplayHeight(display, screen)};
+    XCloseDisplay(display);
+    return pixels;
 }

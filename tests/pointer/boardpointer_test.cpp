@@ -318,6 +318,35 @@ TEST_F(Boardpointer, ASteadyHandCalibratesItAtTheFirstTry) {
 
 // A contact that bounces for 15 ms at each change: the calibration takes
 // each point once, and five presses are five clicks, not double clicks.
+// A 4:3 game in the middle of the 16:9 screen (--aspect 4:3: 960 x 720 at
+// x 160): the calibration's points lie on it, the aim covers it, and a shot
+// beside it, on the screen still, is the off-screen shot.
+TEST_F(Boardpointer, AnAspectAimsOverItsCentredRectangleOnly) {
+    screen::ClientWindow window(server_.display(), "target", screen::Box{0, 0, kWidth, kHeight},
+                                0xffffff);
+    ASSERT_TRUE(window.isOpen());
+    start({"--aspect", "4:3"});
+    ASSERT_TRUE(program_->waitForOutput("(the middle)", 10s)) << program_->standardError();
+    ASSERT_TRUE(waitForPointerAt(640, 360));
+    ASSERT_TRUE(program_->waitForOutput("calibrating", 0ms));
+    calibrate();
+    // The left and right points stood near the rectangle's edges, not the screen's.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{200, 100}, {1100, 650}}) {
+        aimAt(x, y);
+        EXPECT_TRUE(waitForPointerAt(x, y)) << x << ", " << y;
+    }
+    send("shot on");
+    aimAt(100, 360);  // on the screen, beside the game's picture
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(waitForPointerAt(1100, 650, 0ms));
+    send("fire on");
+    const auto press = window.waitForButtonPress(5s);
+    ASSERT_TRUE(press);
+    EXPECT_EQ(press->button, kRightButton);
+    send("fire off");
+    EXPECT_TRUE(waitForButton(kRightButton, false));
+}
+
 TEST_F(Boardpointer, ABouncingFireIsOneClickAPress) {
     screen::ClientWindow window(server_.display(), "target", screen::Box{0, 0, kWidth, kHeight},
                                 0xffffff);
@@ -652,6 +681,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "boardpointer: --poll-interval 21: out of range; --poll-interval takes a "
                     "whole number from 0 to 20 (see boardpointer --help)\n"},
+        RefusalCase{"AnAreaAndAnAspect",
+                    {BOARDPOINTER_PATH, "--area", "640x480+0+0", "--aspect", "4:3"},
+                    {},
+                    2,
+                    "",
+                    "boardpointer: --area and --aspect may not be given together (see "
+                    "boardpointer --help)\n"},
+        RefusalCase{"AnAreaNotWxHPlusXPlusY",
+                    {BOARDPOINTER_PATH, "--area", "640x480"},
+                    {},
+                    2,
+                    "",
+                    "boardpointer: --area 640x480: no such rectangle; --area takes a rectangle "
+                    "WxH+X+Y, W and H above 0 (see boardpointer --help)\n"},
         RefusalCase{"Help", {BOARDPOINTER_PATH, "--help"}, {}, 0, "--calibrate", ""},
         RefusalCase{"Version", {BOARDPOINTER_PATH, "--version"}, {}, 0, "boardpointer 1.", ""}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
