@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "arcade_mode.h"
 #include "parse_command_line.h"
@@ -30,8 +31,10 @@ const char* const kFooter =
     "(0 to 1); its group [game] the keys players (1 or 2) and arcade (true or\n"
     "false); its groups [player1] and\n"
     "[player2] the keys crosshair, crosshair-colour and crosshair-size (one value\n"
-    "each). Fitted aims are kept per board in $XDG_STATE_HOME/gallery/aim.ini (by\n"
-    "default ~/.local/state/gallery/aim.ini); the arcade's scores in\n"
+    "each); its group [display] the keys window (true, false or WxH), monitor (N),\n"
+    "fps (30 to 360 or display) and vsync (on or off). Fitted aims are kept per\n"
+    "board in $XDG_STATE_HOME/gallery/aim.ini (by default\n"
+    "~/.local/state/gallery/aim.ini); the arcade's scores in\n"
     "$XDG_DATA_HOME/gallery/scores.db (by default ~/.local/share/gallery/scores.db).\n";
 
 // A value for each player: "A" for every player, "A,B" for player 1 and
@@ -39,21 +42,20 @@ const char* const kFooter =
 using PlayerValue = std::function<std::string(const std::string& text, CrosshairLook& look)>;
 
 CLI::Validator perPlayer(std::array<CrosshairLook, 2>& looks, PlayerValue apply,
-                         const char* typeName) {
+                         const char* refusal, const std::string& takes) {
     return CLI::Validator(
-        [&looks, apply = std::move(apply)](std::string& text) -> std::string {
+        [&looks, apply = std::move(apply), refusal](std::string& text) -> std::string {
             const std::size_t comma = text.find(',');
             const std::string first = text.substr(0, comma);
             const std::string second = comma == std::string::npos ? first : text.substr(comma + 1);
             std::array<CrosshairLook, 2> chosen = looks;
             for (std::size_t player = 0; player < chosen.size(); ++player) {
-                const std::string why = apply(player == 0 ? first : second, chosen[player]);
-                if (!why.empty()) return why;
+                if (!apply(player == 0 ? first : second, chosen[player]).empty()) return refusal;
             }
             looks = chosen;
             return {};
         },
-        "", typeName);
+        "", takes + " (A,B: player 1 A, player 2 B)");
 }
 
 }  // namespace
@@ -141,19 +143,22 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
                    "the board points), or a PNG file of your own;\n"
                    "A,B gives player 1 A and player 2 B")
         ->type_name("STYLE")
-        ->check(perPlayer(options.crosshairs, setCrosshairStyle, "STYLE"));
+        ->check(perPlayer(options.crosshairs, setCrosshairStyle, "no such style or file",
+                          std::string(kCrosshairStyleNames) + " or a PNG file"));
     std::string colourText;
     app.add_option("--crosshair-colour", colourText,
                    "Its colour, #RRGGBB or a name (red, sky-blue, ...);\n"
                    "a picture is drawn in it as a silhouette\n"
                    "(default: player 1 red, player 2 sky blue)")
         ->type_name("COLOUR")
-        ->check(perPlayer(options.crosshairs, setCrosshairColour, "COLOUR"));
+        ->check(perPlayer(options.crosshairs, setCrosshairColour, "not a colour",
+                          "#RRGGBB or a colour's name"));
     std::string sizeText;
     app.add_option("--crosshair-size", sizeText,
                    "Its size in pixels of the 1280 x 720 picture, 8 to\n512 (default 96)")
         ->type_name("PIXELS")
-        ->check(perPlayer(options.crosshairs, setCrosshairSize, "PIXELS"));
+        ->check(perPlayer(options.crosshairs, setCrosshairSize, "not a size",
+                          "a whole number from 8 to 512"));
     app.add_flag("--arcade,!--no-arcade", options.arcade,
                  "The arcade: after the calibration a menu of four\n"
                  "modes (classic, moving, precision, quick draw),\n"
@@ -172,6 +177,63 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
             "", "classic, moving, precision or quick-draw"));
     app.add_flag("--json", options.scoresJson, "With --scores: print them as JSON");
 
+    std::vector<std::string> windowText;
+    app.add_option("--window", windowText,
+                   "Play in a resizable window, 1280 x 720 or WxH, instead\n"
+                   "of full screen; the picture keeps its proportions")
+        ->type_name("[WxH]")
+        ->expected(0, 1)
+        ->check(CLI::Validator(
+            [&options](std::string& text) -> std::string {
+                const std::optional<WindowSize> size = parseWindowSize(text);
+                if (!size) return "not a size WxH within 160 to 16384 a side";
+                options.window = size;
+                return {};
+            },
+            "", "WxH, each side 160 to 16384"));
+    std::string monitorText;
+    app.add_option("--monitor", monitorText,
+                   "Full screen on monitor N (1 is the first, as the\n"
+                   "desktop numbers them); list: print the monitors")
+        ->type_name("N|list")
+        ->check(CLI::Validator(
+            [&options](std::string& text) -> std::string {
+                if (text == "list") {
+                    options.listMonitors = true;
+                    return {};
+                }
+                const std::optional<int> number = parseWholeNumber(text, 1, 64);
+                if (!number) return "not a monitor's number";
+                options.monitor = *number;
+                return {};
+            },
+            "", "a monitor's number (1 the first) or list"));
+    std::string fpsText;
+    app.add_option("--fps", fpsText,
+                   "Frames, and board reads, a second: 30 to 360, or\n"
+                   "display for the monitor's refresh rate (default 60)")
+        ->type_name("N|display")
+        ->check(CLI::Validator(
+            [&options](std::string& text) -> std::string {
+                const std::optional<FrameRate> rate = parseFrameRate(text);
+                if (!rate) return "not a frame rate";
+                options.frameRate = *rate;
+                return {};
+            },
+            "", "a whole number from 30 to 360, or display"));
+    std::string vsyncText;
+    app.add_option("--vsync", vsyncText,
+                   "on: show each frame at the monitor's refresh; off:\n"
+                   "at once (default: as the system does)")
+        ->type_name("on|off")
+        ->check(CLI::Validator(
+            [&options](std::string& text) -> std::string {
+                if (text != "on" && text != "off") return "neither on nor off";
+                options.vsync = text == "on";
+                return {};
+            },
+            "", "on or off"));
+
     if (const auto stop = parseCommandLine(app, argc, argv)) {
         std::fputs(stop->message.c_str(), stop->exitStatus == 0 ? stdout : stderr);
         return stop->exitStatus;
@@ -182,6 +244,8 @@ std::optional<int> readGameOptions(int argc, char** argv, const UserFiles& files
             stderr);
         return 2;
     }
+    // --window without a size: the settings' size, or the game's own.
+    if (app.count("--window") > 0 && !options.window) options.window = WindowSize{};
     if (options.recalibrate) options.fittedAim = true;
     if (!options.scoresMode.empty())
         options.scoresMode = std::string(modeName(*modeNamed(options.scoresMode)));

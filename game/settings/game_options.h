@@ -6,6 +6,7 @@
 #include <string>
 
 #include "crosshair_look.h"
+#include "display_choice.h"
 #include "match_aim.h"
 #include "one_euro_filter.h"
 
@@ -29,6 +30,11 @@ struct GameOptions {
     bool showScores = false;
     std::string scoresMode;
     bool scoresJson = false;
+    std::optional<WindowSize> window;  // a resizable window of this size instead of full screen
+    int monitor = 0;            // 1: the first monitor as the desktop numbers them; 0: the default
+    bool listMonitors = false;  // --monitor list: print the monitors and end
+    FrameRate frameRate;        // frames (and board reads) a second
+    std::optional<bool> vsync;  // wait for the monitor's refresh; none: the system's default
     // Start-up failures are shown in a window too: a start from the
     // desktop's menu has no console to read them on.
     bool messageWindow = false;

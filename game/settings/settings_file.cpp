@@ -95,6 +95,58 @@ std::map<std::string, KeyReader> playerKeys(std::size_t player) {
     };
 }
 
+// A [display] key whose text `set` reads; it answers why the text is refused.
+KeyReader displayKey(std::string (*set)(const std::string& text, GameOptions& options)) {
+    return [set](GKeyFile* file, const char* group, const char* key, GameOptions& options,
+                 GError** error) {
+        GCharOwner value(g_key_file_get_string(file, group, key, error));
+        if (*error != nullptr) return false;
+        const std::string why = set(value.get(), options);
+        if (why.empty()) return true;
+        g_set_error(error, G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_INVALID_VALUE, "[%s] %s %s", group,
+                    key, printableExcerpt(why, 80).c_str());
+        return false;
+    };
+}
+
+std::string setWindow(const std::string& text, GameOptions& options) {
+    if (text == "false") {
+        options.window.reset();
+    } else if (text == "true") {
+        options.window = WindowSize{};
+    } else if (const std::optional<WindowSize> size = parseWindowSize(text)) {
+        options.window = size;
+    } else {
+        return "wants true, false or WxH (each side 160 to 16384), not " + text;
+    }
+    return {};
+}
+
+std::string setMonitor(const std::string& text, GameOptions& options) {
+    const std::optional<int> number = parseWholeNumber(text, 1, 64);
+    if (!number) return "wants a monitor's number, 1 the first, not " + text;
+    options.monitor = *number;
+    return {};
+}
+
+std::string setFrameRate(const std::string& text, GameOptions& options) {
+    const std::optional<FrameRate> rate = parseFrameRate(text);
+    if (!rate) return "wants 30 to 360 or display, not " + text;
+    options.frameRate = *rate;
+    return {};
+}
+
+std::string setVsync(const std::string& text, GameOptions& options) {
+    if (text == "on" || text == "true") {
+        options.vsync = true;
+    } else if (text == "off" || text == "false") {
+        options.vsync = false;
+    } else {
+        return "wants on or off, not " + text;
+    }
+    return {};
+}
+
 using GroupReaders = std::map<std::string, std::map<std::string, KeyReader>>;
 
 const GroupReaders& groupReaders() {
@@ -115,6 +167,13 @@ const GroupReaders& groupReaders() {
          {
              {"players", wholeNumberKey(&GameOptions::players, 1, 2)},
              {"arcade", booleanKey(&GameOptions::arcade)},
+         }},
+        {"display",
+         {
+             {"window", displayKey(setWindow)},
+             {"monitor", displayKey(setMonitor)},
+             {"fps", displayKey(setFrameRate)},
+             {"vsync", displayKey(setVsync)},
          }},
         {"player1", playerKeys(0)},
         {"player2", playerKeys(1)},

@@ -21,6 +21,12 @@
 //   players=2
 //   arcade=true
 //
+//   [display]
+//   window=1600x900            true (1280 x 720), false (full screen) or WxH
+//   monitor=2                  1 is the first
+//   fps=144                    30 to 360, or display
+//   vsync=off                  on or off
+//
 //   [player1]                  (and [player2]: the second player's)
 //   crosshair=cross            picture, cross, circle, dot, none or a PNG file
 //   crosshair-colour=#ffcc00   #RRGGBB or a colour's name

@@ -23,7 +23,25 @@ bool mayHaveGameMode() {
 
 }  // namespace
 
-bool GameScreen::open() {
+bool GameScreen::open(const ScreenChoice& choice) {
+    if (choice.monitor > 0) al_set_new_display_adapter(choice.monitor - 1);
+    // 1 asks for the wait, 2 for none.
+    if (choice.vsync)
+        al_set_new_display_option(ALLEGRO_VSYNC, *choice.vsync ? 1 : 2, ALLEGRO_SUGGEST);
+    if (choice.window) {
+        al_set_new_display_flags(ALLEGRO_WINDOWED | ALLEGRO_RESIZABLE);
+        handle.reset(al_create_display(choice.window->width, choice.window->height));
+        if (!handle) {
+            std::printf("Cannot create display.\nThe game cannot open a window of %d x %d.\n",
+                        choice.window->width, choice.window->height);
+            return false;
+        }
+        al_set_window_title(handle.get(), "Gallery");
+        scaled = true;
+        resizable = true;
+        return true;
+    }
+
     al_set_new_display_flags(ALLEGRO_FULLSCREEN);
     if (mayHaveGameMode()) {
         handle.reset(al_create_display(kWindowWidth, kWindowHeight));
@@ -56,6 +74,10 @@ bool GameScreen::open() {
         "No 1280 x 720 full-screen mode: the game is scaled to a full-screen window of %d x %d.\n",
         al_get_display_width(handle.get()), al_get_display_height(handle.get()));
     return true;
+}
+
+void GameScreen::acknowledgeResize() {
+    if (resizable) al_acknowledge_resize(handle.get());
 }
 
 void GameScreen::beginFrame() {

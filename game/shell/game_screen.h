@@ -2,8 +2,19 @@
 
 #include <allegro5/allegro.h>
 
+#include <optional>
+
 #include "allegro_owners.h"
+#include "display_choice.h"
 #include "letterbox.h"
+
+// Where the player wants the game shown. The default is the first
+// monitor's full screen, with the system's own vertical sync.
+struct ScreenChoice {
+    std::optional<WindowSize> window;  // a resizable window of this size
+    int monitor = 0;                   // 1 the first; 0 the default
+    std::optional<bool> vsync;         // wait for the refresh, or not
+};
 
 // The game's full-screen display. Normally the screen is switched to a
 // 1280 x 720 mode. A screen that has no such mode gets a full-screen window
@@ -19,7 +30,11 @@ public:
     // Opens the display, after al_init. The scaled window prints one line
     // that says so. When neither opens: false, after "Cannot create
     // display.\n" and a line that says what the game needs.
-    bool open();
+    bool open(const ScreenChoice& choice = {});
+
+    // In a window: takes a resize that the window manager made, so that the
+    // back buffer follows the window and the letterbox with it.
+    void acknowledgeResize();
 
     // Null until open() succeeded.
     ALLEGRO_DISPLAY* display() const { return handle.get(); }
@@ -33,4 +48,5 @@ public:
 private:
     DisplayOwner handle;
     bool scaled = false;
+    bool resizable = false;
 };

@@ -23,6 +23,7 @@
 #include "game_screen.h"
 #include "game_state.h"
 #include "image_file.h"
+#include "monitors.h"
 #include "next_step.h"
 #include "pair_boards.h"
 #include "screen_layout.h"
@@ -102,6 +103,7 @@ void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameScreen& screen, GameState& sta
                 state.gameClock = takeTicksBehind(queuedTicks, event.timer.timestamp);
                 break;
             case ALLEGRO_EVENT_DISPLAY_CLOSE: running = false; break;
+            case ALLEGRO_EVENT_DISPLAY_RESIZE: screen.acknowledgeResize(); break;
             default: break;
         }
         boards.update(al_get_time());
@@ -148,6 +150,20 @@ double arcadeMatchSeconds() {
 }  // namespace
 
 int runGame(const GameOptions& options, const UserFiles& files) {
+    // The monitors are asked about before anything else: listing them needs
+    // no board, and a monitor that is not there is a mistake of the command.
+    if (options.listMonitors || options.monitor > 0) {
+        if (!al_init()) return fail("Cannot initialize Allegro5.\n");
+        if (options.listMonitors) {
+            std::fputs(monitorList().c_str(), stdout);
+            return 0;
+        }
+        std::string problem;
+        if (!monitorExists(options.monitor, problem)) {
+            std::fprintf(stderr, "gallery: %s\n", problem.c_str());
+            return 2;
+        }
+    }
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     // Declared in this order so that they end in reverse: Allegro's objects,
@@ -186,7 +202,8 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     if (options.arcade) state.sound.openArcadeSounds();
 
     GameScreen screen;
-    if (!screen.open()) return 1;  // it said why
+    if (!screen.open(ScreenChoice{options.window, options.monitor, options.vsync}))
+        return 1;  // it said why
     ALLEGRO_DISPLAY* display = screen.display();
     setWindowIcon(display);
     EventQueueOwner queue(al_create_event_queue());

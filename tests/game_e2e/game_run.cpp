@@ -26,7 +26,8 @@ GameRun::GameRun(const GameRunOptions& options) {
     // The X server first: it is to run without the emulated bus, whose
     // directory the testbed puts into this process's environment.
     xvfb_ = std::make_unique<screen::XvfbServer>(std::chrono::seconds(10), options.screenWidth,
-                                                 options.screenHeight, options.screenDepth);
+                                                 options.screenHeight, options.screenDepth,
+                                                 options.screenCount);
     if (!xvfb_->running()) {
         problem_ = "X server: " + xvfb_->startError();
         return;

@@ -42,6 +42,7 @@ struct GameRunOptions {
     int screenWidth = screen::XvfbServer::kGameWidth;
     int screenHeight = screen::XvfbServer::kGameHeight;
     int screenDepth = 24;
+    int screenCount = 1;  // more: X screens :N.1, ... of the same size, each a monitor
     // The game reads its assets from here.
     std::filesystem::path workingDirectory;  // empty: the build's asset directory
     // Runs on the harness's X connection after the server is up and before

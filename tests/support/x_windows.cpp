@@ -108,4 +108,11 @@ bool waitUntilWindowGone(XConnection& connection, WindowId window,
     }
 }
 
+bool moveAndResizeWindow(XConnection& connection, WindowId window, const Box& to) {
+    if (!connection.isOpen()) return false;
+    XMoveResizeWindow(connection.display(), window, to.left, to.top,
+                      static_cast<unsigned>(to.width), static_cast<unsigned>(to.height));
+    return connection.syncAndTakeError() == kNoXError;
+}
+
 }  // namespace screen

@@ -38,4 +38,8 @@ std::optional<WindowInfo> waitForViewableWindow(XConnection& connection,
 bool waitUntilWindowGone(XConnection& connection, WindowId window,
                          std::chrono::milliseconds timeout);
 
+// Moves and resizes `window` as a window manager would when the player drags
+// it; answers whether the server took it.
+bool moveAndResizeWindow(XConnection& connection, WindowId window, const Box& to);
+
 }  // namespace screen

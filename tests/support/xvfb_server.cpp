@@ -6,14 +6,17 @@
 
 namespace screen {
 
-XvfbServer::XvfbServer(std::chrono::milliseconds startTimeout, int width, int height, int depth) {
+XvfbServer::XvfbServer(std::chrono::milliseconds startTimeout, int width, int height, int depth,
+                       int screens) {
     const std::string screenSize =
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     process::ChildOptions options;
     // The server writes the display number it picked, and a line end, to
     // its stdout, then closes it; its messages go to stderr.
-    options.argv = {"Xvfb",     "-displayfd", "1",   "-screen", "0",
-                    screenSize, "-nolisten",  "tcp", "-noreset"};
+    options.argv = {"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-noreset"};
+    for (int screen = 0; screen < screens; ++screen) {
+        options.argv.insert(options.argv.end(), {"-screen", std::to_string(screen), screenSize});
+    }
     // A test killed by its time-out takes its server with it.
     options.parentDeathSignal = SIGTERM;
     const auto deadline = std::chrono::steady_clock::now() + startTimeout;

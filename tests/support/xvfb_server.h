@@ -8,10 +8,10 @@
 
 namespace screen {
 
-// A private X server (Xvfb) for one test or benchmark, with one screen of
-// `width` x `height` x `depth` bits; the game's 1280 x 720 full-screen mode
-// exists only on a 1280 x 720 screen. The server picks a free display number itself and
-// reports it on its stdout (-displayfd), so parallel tests never collide.
+// A private X server (Xvfb) for one test or benchmark, with `screens`
+// screens (":N.0", ":N.1", ...) of `width` x `height` x `depth` bits each; the game's 1280 x 720
+// full-screen mode exists only on a 1280 x 720 screen. The server picks a free display number
+// itself and reports it on its stdout (-displayfd), so parallel tests never collide.
 //
 // Owns the server process: the destructor stops it (SIGTERM, SIGKILL after
 // a few seconds) and reaps it. Construction waits at most `startTimeout`
@@ -24,7 +24,8 @@ public:
     static constexpr int kGameHeight = 720;
 
     explicit XvfbServer(std::chrono::milliseconds startTimeout = std::chrono::seconds(10),
-                        int width = kGameWidth, int height = kGameHeight, int depth = 24);
+                        int width = kGameWidth, int height = kGameHeight, int depth = 24,
+                        int screens = 1);
     ~XvfbServer();
 
     XvfbServer(const XvfbServer&) = delete;
