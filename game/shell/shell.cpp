@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr double kTicksPerSecond = 60.0;
-
 // Start-up failure: one line, then the caller returns 1.
 int fail(const char* message) {
     std::fputs(message, stdout);
@@ -118,6 +116,17 @@ void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameScreen& screen, GameState& sta
 void setWindowIcon(ALLEGRO_DISPLAY* display) {
     const BitmapOwner icon = loadPngImage("../icons/hicolor/64x64/apps/" GALLERY_APP_ID ".png");
     if (icon) al_set_display_icon(display, icon.get());
+}
+
+// Timer ticks a second: the player's rate, by default 60. The monitor's
+// own rate where that was asked for and Allegro can tell it; where it
+// cannot, one line says so and the game runs at 60.
+int frameRateFor(const FrameRate& rate, ALLEGRO_DISPLAY* display) {
+    const int displayRate = rate.fromDisplay ? al_get_display_refresh_rate(display) : 0;
+    if (rate.fromDisplay && displayRate <= 0)
+        std::puts(
+            "The monitor's refresh rate cannot be told: the game runs at 60 frames a second.");
+    return framesPerSecond(rate, displayRate);
 }
 
 // A player's crosshair (0: player 1 or the one player): the game's picture
@@ -208,7 +217,7 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     setWindowIcon(display);
     EventQueueOwner queue(al_create_event_queue());
     if (!queue) return fail("Cannot create event queue.\n");
-    TimerOwner timer(al_create_timer(1.0 / kTicksPerSecond));
+    TimerOwner timer(al_create_timer(1.0 / frameRateFor(options.frameRate, display)));
     if (!timer) return fail("Cannot create timer.\n");
 
     al_register_event_source(queue.get(), al_get_display_event_source(display));

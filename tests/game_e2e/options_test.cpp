@@ -76,24 +76,27 @@ TEST_P(BadCommandLineTest, GetsOneLineAndStatus2) {
     EXPECT_EQ(run.output(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLines, BadCommandLineTest,
-                         testing::Values(std::vector<std::string>{"--bogus"},
-                                         std::vector<std::string>{"stray"},
-                                         std::vector<std::string>{"--smooth-beta", "fast"},
-                                         std::vector<std::string>{"--smooth-min-cutoff", "0"},
-                                         std::vector<std::string>{"--smooth-beta"},
-                                         std::vector<std::string>{"--fit-aim=maybe"},
-                                         std::vector<std::string>{"--volume", "1.5"},
-                                         std::vector<std::string>{"--volume", "loud"},
-                                         std::vector<std::string>{"--mute", "--sound"},
-                                         std::vector<std::string>{"--players", "3"},
-                                         std::vector<std::string>{"--players", "two"},
-                                         std::vector<std::string>{"--crosshair", "star"},
-                                         std::vector<std::string>{"--crosshair", "cross,"},
-                                         std::vector<std::string>{"--crosshair-colour", "pink"},
-                                         std::vector<std::string>{"--crosshair-colour", "#12345"},
-                                         std::vector<std::string>{"--crosshair-size", "4"},
-                                         std::vector<std::string>{"--crosshair-size", "64,big"}));
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, BadCommandLineTest,
+    testing::Values(
+        std::vector<std::string>{"--bogus"}, std::vector<std::string>{"stray"},
+        std::vector<std::string>{"--smooth-beta", "fast"},
+        std::vector<std::string>{"--smooth-min-cutoff", "0"},
+        std::vector<std::string>{"--smooth-beta"}, std::vector<std::string>{"--fit-aim=maybe"},
+        std::vector<std::string>{"--volume", "1.5"}, std::vector<std::string>{"--volume", "loud"},
+        std::vector<std::string>{"--mute", "--sound"}, std::vector<std::string>{"--players", "3"},
+        std::vector<std::string>{"--players", "two"},
+        std::vector<std::string>{"--crosshair", "star"},
+        std::vector<std::string>{"--crosshair", "cross,"},
+        std::vector<std::string>{"--crosshair-colour", "pink"},
+        std::vector<std::string>{"--crosshair-colour", "#12345"},
+        std::vector<std::string>{"--crosshair-size", "4"},
+        std::vector<std::string>{"--crosshair-size", "64,big"},
+        std::vector<std::string>{"--window", "100x100"},
+        std::vector<std::string>{"--window", "wide"}, std::vector<std::string>{"--monitor", "0"},
+        std::vector<std::string>{"--monitor", "first"}, std::vector<std::string>{"--fps", "29"},
+        std::vector<std::string>{"--fps", "361"}, std::vector<std::string>{"--fps", "fast"},
+        std::vector<std::string>{"--vsync", "maybe"}));
 
 // After the five calibration shots: the fitted aim's preview, or (without
 // it) the start prompt at once.
@@ -157,6 +160,7 @@ TEST_F(OptionsTest, ABadSettingsFileIsNamedInOneLineAndIgnored) {
         "[game]\nplayers=2\nteams=2\n",
         "[player1]\ncrosshair=star\n",
         "[player2]\ncrosshair=dot\ncrosshair-size=1000\n",
+        "[display]\nfps=500\n",
         "fit=true\n",
         "\xff\xfe[aim]\n",
     };
