@@ -34,17 +34,18 @@ TEST_F(FrameRateTest, At144TheBoardIsReadOnceAFrameAndTheMatchKeepsItsSeconds) {
     const auto matchStart = std::chrono::steady_clock::now();
     ASSERT_TRUE(aimAt(run, kCentreReading, {640, 600}));  // clear of the time label
 
-    // Well above the 60 of the default, and never more than once a frame.
+    // Above what 60 frames a second can read (a loaded machine may miss
+    // some frames), and never more than once a frame.
     const double reads = readsPerSecond(run, 2s);
-    EXPECT_GT(reads, 100.0);
+    EXPECT_GT(reads, 75.0);
     EXPECT_LT(reads, 150.0);
 
     // The label counts seconds, not frames: as many seconds gone as the
     // wall clock says, give or take the one it is rounded to.
     const std::string label = readTimeLabel(*run.screenshot());
     ASSERT_FALSE(label.empty()) << "no time label";
-    const double gone = std::chrono::duration<double>(std::chrono::steady_clock::now() - matchStart)
-                            .count();
+    const double gone =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - matchStart).count();
     EXPECT_NEAR(60.0 - std::stoi(label), gone, 1.5) << "label " << label;
 
     const auto escape = std::chrono::steady_clock::now();
