@@ -210,6 +210,43 @@ TEST(Boardcheck, CapturesOneCsvRowPerRequestAndPlotsTheRun) {
     EXPECT_EQ(marks, 2u);
 }
 
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
+        ++count;
+    return count;
+}
+
+// A time-out is no slow movement: the plot's lines break there, each
+// time-out is marked, and the time axis has ticks between its ends.
+TEST(Boardcheck, ThePlotBreaksItsLinesAtTimeOutsAndMarksThem) {
+    ScratchDirectory scratch;
+    const std::string svg = scratch.file("plot.svg");
+    const Finished run =
+        runOnBoard({"--glitch", "40:none"}, {"--seconds", "3", "--json", "--plot", svg});
+    const json summary = parseJson(run);
+    const auto timeOuts = summary["figures"]["timeouts"]["count"].get<std::size_t>();
+    ASSERT_GE(timeOuts, 2u) << summary["figures"]["timeouts"].dump();
+    const std::string plot = readFile(svg);
+    EXPECT_EQ(countOf(plot, "class=\"timeout\""), timeOuts);
+    // One line more than the time-outs between readings; one at the very end
+    // (the run's last request) has no line after it.
+    for (const char* axis : {"yaw", "pitch", "roll"}) {
+        const std::size_t lines = countOf(plot, std::string("<polyline class=\"") + axis + "\"");
+        EXPECT_GE(lines, timeOuts) << axis;
+        EXPECT_LE(lines, timeOuts + 1) << axis;
+    }
+    EXPECT_GE(countOf(plot, "class=\"tick\""), 4u);
+    for (const char* label : {">1 s</text>", ">2 s</text>"})
+        EXPECT_NE(plot.find(label), std::string::npos) << label;
+    process::ChildOptions lint;
+    lint.argv = {"xmllint", "--noout", svg};
+    process::ChildProcess xmllint(lint);
+    const auto status = xmllint.waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 0) << xmllint.standardError();
+}
+
 TEST(Boardcheck, EndsEarlyOnCtrlCWithTheSummary) {
     auto child = startOnBoard({}, {"--seconds", "60"});
     std::this_thread::sleep_for(1500ms);

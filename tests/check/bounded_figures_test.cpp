@@ -113,4 +113,30 @@ TEST(PlotTrace, KeepsEvenlyThinnedPointsAndBoundedSpansOfALongRun) {
         ASSERT_LE(spans[i - 1].second, spans[i].first) << "spans overlap";
 }
 
+// Time-outs far apart in a long run: each still breaks the thinned line
+// once, wherever the thinning dropped the reading after it, and is kept.
+TEST(PlotTrace, BreaksTheThinnedLineOnceAtEachTimeOut) {
+    PlotTrace trace;
+    const std::size_t count = 200'000;
+    std::size_t timeOuts = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) * 0.005;
+        if (i % 20'000 == 10'001) {
+            Sample timedOut;
+            timedOut.time = t;
+            timedOut.latencyMs = 500.0;
+            timedOut.outcome = Outcome::TimeOut;
+            trace.add(timedOut);
+            ++timeOuts;
+        }
+        trace.add(reading(t, 0.0, false));
+    }
+    std::size_t breaks = 0;
+    for (const PlotTrace::Point& point : trace.points()) breaks += point.startsLine;
+    EXPECT_EQ(breaks, timeOuts);
+    EXPECT_EQ(trace.timeOutSpans().size(), timeOuts);
+    EXPECT_NEAR(trace.timeOutSpans().front().second - trace.timeOutSpans().front().first, 0.5,
+                1e-9);
+}
+
 }  // namespace
