@@ -18,6 +18,7 @@
 #include "signals/stop_flag.h"
 #include "summary.h"
 #include "svg_plot.h"
+#include "typed_command.h"
 #include "usb_context.h"
 #include "verdicts.h"
 
@@ -198,10 +199,11 @@ int main(int argc, char** argv) {
         // What to do next; for a board this user may not open, the board
         // library has said it.
         if (usb.lastOpenError() != LIBUSB_ERROR_ACCESS)
-            std::fputs(
-                "boardcheck: plug the board in (USB 16c0:05dc) and run boardcheck again; "
-                "without one, boardsim -- boardcheck measures an emulated board\n",
-                stderr);
+            std::fprintf(stderr,
+                         "boardcheck: plug the board in (USB 16c0:05dc) and run boardcheck again; "
+                         "without one, %s -- %s measures an emulated board\n",
+                         command_line::commandFor("emulator", "boardsim").c_str(),
+                         command_line::commandFor("check", "boardcheck").c_str());
         return endWith(kStatusNoBoard);
     }
 

@@ -1,32 +1,20 @@
 #include "next_step.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <system_error>
-
 #include <libusb.h>
 
-namespace {
+#include "typed_command.h"
 
-// The software board's command for this game: the build tree's own when
-// the game runs from it, else the installed one.
-std::string mouseCommand() {
-    std::error_code error;
-    const std::filesystem::path here = std::filesystem::current_path(error);
-    if (!error && access("../emulator/boardsim", X_OK) == 0 && access("gallery", X_OK) == 0)
-        return "cd " + here.string() + " && ../emulator/boardsim --follow-mouse -- ./gallery";
-    return "boardsim --follow-mouse -- gallery";
-}
-
-}  // namespace
-
-std::string nextStepWithoutBoard(int openError) {
+std::string nextStepWithoutBoard(int openError, NextStepFor reader) {
     if (openError == LIBUSB_ERROR_ACCESS) {
         return "The board is plugged in, but this user may not open it: install its udev rule "
                "(\"Board permissions\" in the README, /usr/share/doc/gallery/README.md.gz when "
                "installed), or start the game as root for a test.";
     }
+    if (reader == NextStepFor::Menu) {
+        return "Plug the board in (USB 16c0:05dc) and start the game again, or play with the "
+               "mouse: choose \"Play with the Mouse\" in the menu, beside the game.";
+    }
     return "Plug the board in (USB 16c0:05dc) and start the game again, or play with the mouse: " +
-           mouseCommand();
+           command_line::commandFor("emulator", "boardsim") + " --follow-mouse -- " +
+           command_line::commandFor("game", "gallery");
 }

@@ -20,6 +20,7 @@
 #include "end_requests.h"
 #include "fitted_calibration.h"
 #include "game_colours.h"
+#include "game_files.h"
 #include "game_screen.h"
 #include "game_state.h"
 #include "image_file.h"
@@ -47,11 +48,12 @@ int failWithoutBoard(int openError, const GameOptions& options) {
     const char* const failure = "Cannot find Kestova Board.";
     std::printf("%s\n", failure);
     std::fflush(stdout);
-    const std::string nextStep = nextStepWithoutBoard(openError);
+    const std::string nextStep = nextStepWithoutBoard(openError, NextStepFor::Console);
     // A board this user may not open: the board library gave the hint.
     if (openError != LIBUSB_ERROR_ACCESS) std::fprintf(stderr, "gallery: %s\n", nextStep.c_str());
     if (options.messageWindow && al_init() && al_init_native_dialog_addon()) {
-        al_show_native_message_box(nullptr, "Gallery", failure, nextStep.c_str(), nullptr,
+        const std::string forMenu = nextStepWithoutBoard(openError, NextStepFor::Menu);
+        al_show_native_message_box(nullptr, "Gallery", failure, forMenu.c_str(), nullptr,
                                    ALLEGRO_MESSAGEBOX_ERROR);
     }
     return 1;
@@ -114,7 +116,8 @@ void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameScreen& screen, GameState& sta
 // folder both in the build tree and installed (share/icons next to
 // share/gallery). Without it the window just has none.
 void setWindowIcon(ALLEGRO_DISPLAY* display) {
-    const BitmapOwner icon = loadPngImage("../icons/hicolor/64x64/apps/" GALLERY_APP_ID ".png");
+    const BitmapOwner icon =
+        loadPngImage(gameFile("../icons/hicolor/64x64/apps/" GALLERY_APP_ID ".png").c_str());
     if (icon) al_set_display_icon(display, icon.get());
 }
 
@@ -228,13 +231,17 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     EndRequests endRequests(display);
     state.shell.endRequests = &endRequests;
 
-    state.smallFont.reset(al_load_ttf_font("tahoma.ttf", kSmallFontSize, 0));
-    state.largeFont.reset(al_load_ttf_font("tahoma.ttf", kLargeFontSize, 0));
-    if (!state.smallFont || !state.largeFont) return fail("Cannot load font tahoma.ttf.\n");
+    const std::string font = gameFile("tahoma.ttf");
+    state.smallFont.reset(al_load_ttf_font(font.c_str(), kSmallFontSize, 0));
+    state.largeFont.reset(al_load_ttf_font(font.c_str(), kLargeFontSize, 0));
+    if (!state.smallFont || !state.largeFont) {
+        std::fprintf(stderr, "%s\n", whereTheFontWasLookedFor().c_str());
+        return fail("Cannot load font tahoma.ttf.\n");
+    }
 
     if (options.arcade) {
         state.arcade = std::make_unique<ArcadeSession>(files.scores, arcadeMatchSeconds());
-        state.arcade->tinyFont.reset(al_load_ttf_font("tahoma.ttf", kTinyFontSize, 0));
+        state.arcade->tinyFont.reset(al_load_ttf_font(font.c_str(), kTinyFontSize, 0));
         if (!state.arcade->tinyFont) return fail("Cannot load font tahoma.ttf.\n");
     }
 

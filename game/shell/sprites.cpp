@@ -5,6 +5,7 @@
 
 #include <allegro5/allegro_primitives.h>
 
+#include "game_files.h"
 #include "image_file.h"
 
 namespace {
@@ -59,7 +60,7 @@ void GameObject::setPosition(float newX, float newY) {
 
 Crosshair::Crosshair(const char* path, int width, int height)
     : GameObject(0.0f, 0.0f, width, height) {
-    image = loadImage(path, imageWidth, imageHeight);
+    image = loadImage(gameFile(path).c_str(), imageWidth, imageHeight);
     if (!image) std::printf("Cannot load Crosshair with path: %s\n", path);
 }
 
@@ -69,8 +70,10 @@ Crosshair::Crosshair(const CrosshairLook& look, const char* picture, Rgb8 player
       drawnSize(static_cast<float>(look.size)) {
     const bool drawsPicture = style == CrosshairStyle::Picture || style == CrosshairStyle::File;
     if (drawsPicture) {
+        // The player's own file as they named it; the game's in its folder.
         const char* path = style == CrosshairStyle::File ? look.file.c_str() : picture;
-        image = loadImage(path, imageWidth, imageHeight);
+        image = loadImage(style == CrosshairStyle::File ? path : gameFile(path).c_str(), imageWidth,
+                          imageHeight);
         if (!image) std::printf("Cannot load Crosshair with path: %s\n", path);
         if (image && look.colour) {
             makeSilhouette(image.get());
@@ -125,7 +128,7 @@ void Crosshair::drawShape(float centreX, float centreY) const {
 }
 
 Target::Target(int width, int height) : GameObject(0.0f, 0.0f, width, height) {
-    image = loadImage("target.png", imageWidth, imageHeight);
+    image = loadImage(gameFile("target.png").c_str(), imageWidth, imageHeight);
     if (!image) std::fputs("Cannot load Target with path: target.png\n", stdout);
 }
 

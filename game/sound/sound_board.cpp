@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "game_files.h"
 #include "regular_file.h"
 
 namespace {
@@ -41,7 +42,7 @@ void SoundBoard::open(const SoundChoice& choice) {
     }
     gain_ = static_cast<float>(choice.volume);
     for (std::size_t i = 0; i < kPlainSounds; ++i) {
-        clips_[i] = loadSound(kSoundFiles[i]);
+        clips_[i] = loadSound(gameFile(kSoundFiles[i]).c_str());
         if (!clips_[i]) std::printf("Cannot load sound %s.\n", kSoundFiles[i]);
     }
 }
@@ -49,7 +50,7 @@ void SoundBoard::open(const SoundChoice& choice) {
 void SoundBoard::openArcadeSounds() {
     if (!output_) return;
     for (std::size_t i = kPlainSounds; i < clips_.size(); ++i) {
-        clips_[i] = loadSound(kSoundFiles[i]);
+        clips_[i] = loadSound(gameFile(kSoundFiles[i]).c_str());
         if (!clips_[i]) std::printf("Cannot load sound %s.\n", kSoundFiles[i]);
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -311,10 +312,46 @@ TEST(Boardcheck, FindsTheBoardAsTheGameDoes) {
     const Finished alone = runAlone({"--seconds", "1"});
     EXPECT_EQ(alone.status, 1);
     EXPECT_EQ(alone.out, "Cannot find Kestova Board.\n");
-    // Then, on standard error, what to do next.
+    // Then, on standard error, what to do next, with the commands as they
+    // run from here: the build tree's, relative to this test's folder in it.
+    const auto fromHere = [](const char* path) {
+        return std::filesystem::path(path)
+            .lexically_relative(std::filesystem::current_path())
+            .string();
+    };
     EXPECT_EQ(alone.err,
-              "boardcheck: plug the board in (USB 16c0:05dc) and run boardcheck again; without "
-              "one, boardsim -- boardcheck measures an emulated board\n");
+              "boardcheck: plug the board in (USB 16c0:05dc) and run boardcheck again; "
+              "without one, " +
+                  fromHere(BOARDSIM_PATH) + " -- " + fromHere(BOARDCHECK_PATH) +
+                  " measures an emulated board\n");
+}
+
+// The next step's commands run where they are printed: from the build
+// tree's root, boardsim -- boardcheck as printed measures the emulated board.
+TEST(Boardcheck, TheNextStepsCommandRunsWhereItIsPrinted) {
+    const std::filesystem::path root =
+        std::filesystem::path(BOARDCHECK_PATH).parent_path().parent_path();
+    process::ChildOptions options;
+    options.argv = {BOARDCHECK_PATH, "--seconds", "1"};
+    options.environment = {"LD_PRELOAD", "UMOCKDEV_DIR"};
+    options.workingDirectory = root.string();
+    process::ChildProcess check(options);
+    ASSERT_TRUE(check.started()) << check.error();
+    const Finished alone = finish(check, 20s);
+    const std::string prefix = "without one, ";
+    const std::size_t start = alone.err.find(prefix);
+    const std::size_t end = alone.err.find(" measures");
+    ASSERT_NE(start, std::string::npos) << alone.err;
+    ASSERT_NE(end, std::string::npos) << alone.err;
+    const std::string command =
+        alone.err.substr(start + prefix.size(), end - start - prefix.size());
+    EXPECT_EQ(command, "./emulator/boardsim -- ./check/boardcheck");
+
+    options.argv = {"sh", "-c", command + " --seconds 0.5"};
+    process::ChildProcess emulated(options);
+    ASSERT_TRUE(emulated.started()) << emulated.error();
+    const Finished run = finish(emulated, 30s);
+    EXPECT_NE(run.out.find("verdict: "), std::string::npos) << run.out << run.err;
 }
 
 struct BadOption {
