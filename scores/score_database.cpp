@@ -59,7 +59,9 @@ OpenAttempt openConnection(const std::filesystem::path& file, int flags, bool ch
     if (code == SQLITE_OK) {
         // WAL keeps a killed game's last save whole; NORMAL skips the sync per
         // save, losing at most the last saves at a power cut, never the file.
-        code = execute(connection, "PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
+        code = execute(connection,
+                       "PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON; "
+                       "PRAGMA wal_autocheckpoint = 0");
     }
     std::string verdict = "ok";
     if (code == SQLITE_OK && check) code = quickCheck(connection, verdict);
@@ -260,6 +262,12 @@ std::optional<std::int64_t> ScoreDatabase::save(const MatchRecord& match) {
         return std::nullopt;
     }
     return matchId;
+}
+
+bool ScoreDatabase::checkpoint() {
+    if (execute(connection_.get(), "PRAGMA wal_checkpoint(PASSIVE)") != SQLITE_OK)
+        return fail("cannot write the file ahead");
+    return true;
 }
 
 bool ScoreDatabase::setInitials(std::int64_t matchId, int seat, const std::string& initials) {

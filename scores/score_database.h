@@ -44,6 +44,11 @@ public:
     // The match with its players and shots, in one transaction: all of it is
     // kept or nothing. Its id.
     std::optional<std::int64_t> save(const MatchRecord& match);
+    // Copies what the saves wrote ahead into the file proper, as far as no
+    // reader holds it back. The file's own automatic copy is off, so that it
+    // never lands inside a save (it syncs the disk); the keeper calls this
+    // after a save has answered, and the last connection's close does it too.
+    bool checkpoint();
     // The initials of one player of a kept match.
     bool setInitials(std::int64_t matchId, int seat, const std::string& initials);
 

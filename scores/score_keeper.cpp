@@ -86,6 +86,8 @@ std::future<MatchStanding> ScoreKeeper::save(MatchRecord match) {
             return;
         }
         promise->set_value(standingOf(*database_, match, *id));
+        // After the answer: the disk's sync never delays it.
+        database_->checkpoint();
     });
     return answer;
 }
