@@ -33,6 +33,9 @@ struct ArcadeSession {
     ScoreKeeper keeper;
     double matchSeconds;  // the timed modes' length (60)
     FontOwner tinyFont;   // the results' figures and table
+    // Precision's target, drawn once into a picture of its own (drawing
+    // its rings anew in every frame costs a fifth more CPU than the match).
+    BitmapOwner precisionTarget;
 
     ArcadeMode mode = ArcadeMode::Classic;
     std::optional<TimedMatch> timed;  // CLASSIC, MOVING, PRECISION

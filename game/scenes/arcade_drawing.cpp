@@ -2,6 +2,8 @@
 
 #include <allegro5/allegro_primitives.h>
 
+#include <cmath>
+
 #include "game_colours.h"
 #include "timed_match.h"
 
@@ -40,6 +42,24 @@ void drawPrecisionTarget(Point centre, double scale) {
     }
     al_draw_circle(static_cast<float>(centre.x), static_cast<float>(centre.y),
                    static_cast<float>(kPrecisionRadius * scale), arcadeBlack(), 1.5f);
+}
+
+void drawPrecisionPicture(BitmapOwner& picture, Point centre) {
+    const int size = static_cast<int>(std::ceil(kPrecisionRadius)) * 2 + 4;
+    if (!picture) {
+        picture.reset(al_create_bitmap(size, size));
+        if (!picture) {
+            drawPrecisionTarget(centre);
+            return;
+        }
+        ALLEGRO_BITMAP* const screen = al_get_target_bitmap();
+        al_set_target_bitmap(picture.get());
+        al_clear_to_color(al_map_rgba(0, 0, 0, 0));
+        drawPrecisionTarget({size / 2.0, size / 2.0});
+        al_set_target_bitmap(screen);
+    }
+    al_draw_bitmap(picture.get(), static_cast<float>(centre.x - size / 2.0),
+                   static_cast<float>(centre.y - size / 2.0), 0);
 }
 
 void drawCentredText(const ALLEGRO_FONT* font, ALLEGRO_COLOR colour, double x, double y,

@@ -5,6 +5,7 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 
+#include "allegro_owners.h"
 #include "arcade_geometry.h"
 
 // What the arcade's scenes draw alike: targets of rings (drawn, not a
@@ -16,6 +17,9 @@ void drawRingTarget(Point centre, double radius, int rings = 5);
 // A target of precision's rings, each as wide as the rules make it, the
 // centre orange.
 void drawPrecisionTarget(Point centre, double scale = 1.0);
+// The same at scale 1 from a picture made on first use and kept in
+// `picture`.
+void drawPrecisionPicture(BitmapOwner& picture, Point centre);
 // `text` centred on x with its top at y.
 void drawCentredText(const ALLEGRO_FONT* font, ALLEGRO_COLOR colour, double x, double y,
                      const std::string& text);

@@ -19,7 +19,7 @@ void drawTarget(GameState& state, const TimedMatch& match) {
     if (match.targetTaken()) return;
     const Point centre = match.targetCentre();
     if (match.mode() == ArcadeMode::Precision) {
-        drawPrecisionTarget(centre);
+        drawPrecisionPicture(state.arcade->precisionTarget, centre);
         return;
     }
     state.target->setPosition(static_cast<float>(centre.x - kTargetSize / 2.0),
