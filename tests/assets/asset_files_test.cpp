@@ -42,8 +42,9 @@ TEST(AssetFilesTest, GeneratorRedrawsByteIdenticalPicturesWithoutADisplay) {
     ASSERT_TRUE(status->exited && status->code == 0) << status->describe() << "\n"
                                                      << generator.standardError();
 
-    for (const char* name : {"crosshair_red.png", "crosshair_blue.png", "target.png", "shot.wav",
-                             "hit.wav", "tick.wav", "end.wav", "menu.wav", "ring.wav", "false.wav"}) {
+    for (const char* name :
+         {"crosshair_red.png", "crosshair_blue.png", "target.png", "shot.wav", "hit.wav",
+          "tick.wav", "end.wav", "menu.wav", "ring.wav", "false.wav"}) {
         const std::string built = contentsOf(kAssetDir / name);
         EXPECT_FALSE(built.empty()) << name;
         EXPECT_TRUE(built == contentsOf(fresh / name)) << name << " differs from run to run";

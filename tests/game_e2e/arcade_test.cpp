@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "arcade_menu.h"
+#include "arcade_player.h"
 #include "game_test.h"
 #include "game_texts.h"
 #include "initials_entry.h"
@@ -20,7 +20,7 @@ namespace {
 
 using ArcadeTest = GameTest;
 
-const TextPlacement kMenuTitle{"SHOOT A MODE", 48, 640, 60};
+const TextPlacement& kMenuTitle = kArcadeMenuTitle;
 const TextPlacement kToTheMenu{"PRESS FIRE FOR THE MENU", 32, 640, 670};
 const TextPlacement kToTheInitials{"PRESS FIRE TO ENTER YOUR INITIALS", 32, 640, 670};
 const TextPlacement kInitialsTitle{"NEW HIGH SCORE! SHOOT YOUR INITIALS", 32, 640, 40, Ink::Red};
@@ -37,37 +37,6 @@ GameRunOptions arcadeRun(const PlayerHome& home, int matchSeconds) {
     options.home = &home;
     options.environment = {"GALLERY_ARCADE_MATCH_SECONDS=" + std::to_string(matchSeconds)};
     return options;
-}
-
-bool showsText(GameRun& run, const TextPlacement& text, std::chrono::milliseconds timeout = 10s) {
-    return run
-        .waitForScreen([&](const screen::RgbImage& shot) { return shows(shot, text); }, timeout)
-        .has_value();
-}
-
-// The calibration and its prompt, then the menu.
-bool calibrateToTheMenu(GameRun& run) {
-    if (!run.waitForScreen(isFirstCalibrationScreen)) return false;
-    if (!pressAtMiddleTarget(run, kCentreReading)) return false;
-    for (std::size_t step = 1; step < kCalibrationTargets.size(); ++step) {
-        const ScreenCorner corner = kCalibrationTargets[step];
-        if (!pressAndReleaseFire(
-                run, anglesFor(kCentreReading, {corner.left + 64.0, corner.top + 64.0})))
-            return false;
-    }
-    if (!showsText(run, kStartPrompt)) return false;
-    if (!pressAndReleaseFire(run, kCentreReading)) return false;
-    return showsText(run, kMenuTitle);
-}
-
-bool shootAt(GameRun& run, ScreenPoint point) {
-    return pressAndReleaseFire(run, anglesFor(kCentreReading, point));
-}
-
-ScreenPoint menuTargetOf(ArcadeMode mode) {
-    for (const MenuTarget& target : menuTargets())
-        if (target.mode == mode) return {target.centre.x, target.centre.y};
-    return {};
 }
 
 // The precision target's orange centre, found by its colour.
