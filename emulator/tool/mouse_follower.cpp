@@ -12,6 +12,7 @@
 #include <X11/extensions/XInput2.h>
 
 #include "fire_button.h"
+#include "game_window.h"
 #include "letterbox.h"
 #include "pointer_aim.h"
 
@@ -124,7 +125,8 @@ void markConnectionLost(Display*, void* lost) {
 // worked, then follows the pointer until `stop` or a lost connection.
 void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const FireAnswers& answers,
             const std::string& displayName, const std::optional<AimFit>& screen,
-            std::promise<bool>& opened, const std::stop_token& stop) {
+            const std::atomic<pid_t>& command, std::promise<bool>& opened,
+            const std::stop_token& stop) {
     Display* display = XOpenDisplay(displayName.c_str());
     opened.set_value(display != nullptr);
     if (display == nullptr) return;
@@ -138,6 +140,7 @@ void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const FireA
 
     FireButton fire;
     ButtonPresses presses(display);
+    GameWindow gameWindow(display);
     std::optional<boardemu::Record> written;
     while (!stop.stop_requested()) {
         // The query first: the raw press of a button it finds down is then
@@ -156,10 +159,15 @@ void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const FireA
             return;
         }
         if (pointer) {
-            // The game draws its picture into this letterbox of the screen.
-            const Letterbox box = fitLetterbox(kGamePictureWidth, kGamePictureHeight,
-                                               pointer->screenWidth, pointer->screenHeight);
-            const PicturePoint at = pictureAt(box, pointer->x, pointer->y);
+            // The game draws its picture into this letterbox of its window,
+            // or of the screen while its window is not known.
+            const std::optional<GameWindow::Place> window = gameWindow.placeFor(command.load());
+            const GameWindow::Place place =
+                window ? *window
+                       : GameWindow::Place{0, 0, pointer->screenWidth, pointer->screenHeight};
+            const Letterbox box =
+                fitLetterbox(kGamePictureWidth, kGamePictureHeight, place.width, place.height);
+            const PicturePoint at = pictureAt(box, pointer->x - place.left, pointer->y - place.top);
             boardemu::RecordFields fields =
                 screen ? aimAtPixel(at.x, at.y, *screen) : aimAtPixel(at.x, at.y);
             // A click that began and ended since the last look counts as a
@@ -193,9 +201,9 @@ std::unique_ptr<MouseFollower> MouseFollower::start(
     std::unique_ptr<MouseFollower> follower(new MouseFollower);
     // The promise moves to the thread, which sets it before anything else.
     follower->thread_ =
-        std::jthread([&testbed, board, &answers, displayName, screen,
+        std::jthread([&testbed, board, &answers, displayName, screen, &command = follower->command_,
                       opened = std::move(opened)](const std::stop_token& stop) mutable {
-            follow(testbed, board, answers, displayName, screen, opened, stop);
+            follow(testbed, board, answers, displayName, screen, command, opened, stop);
         });
     if (!openedResult.get()) {
         error = "--follow-mouse: cannot open the X display " + displayName;
@@ -203,6 +211,8 @@ std::unique_ptr<MouseFollower> MouseFollower::start(
     }
     return follower;
 }
+
+void MouseFollower::followWindowOf(pid_t command) { command_.store(command); }
 
 MouseFollower::~MouseFollower() {
     thread_.request_stop();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -40,12 +43,17 @@ public:
         const std::string& displayName, const std::optional<AimFit>& screen, std::string& error);
     ~MouseFollower();
 
+    // From now on the pointer is read through the letterbox of `command`'s
+    // window wherever it is on the screen (see GameWindow), not the screen's.
+    void followWindowOf(pid_t command);
+
     MouseFollower(const MouseFollower&) = delete;
     MouseFollower& operator=(const MouseFollower&) = delete;
 
 private:
     MouseFollower() = default;
 
+    std::atomic<pid_t> command_{0};  // before the thread, which reads it
     std::jthread thread_;
 };
 

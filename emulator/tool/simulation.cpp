@@ -215,6 +215,7 @@ int runSimulation(const Options& options) {
     std::unique_ptr<process::ChildProcess> child = testbed.spawn(childOptions);
     if (!child->started()) return complain(child->error()), 2;
     signals.commandStarted(*child);
+    if (follower) follower->followWindowOf(child->pid());
 
     while (child->running()) {
         pollfd fds[3] = {

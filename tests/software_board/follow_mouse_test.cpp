@@ -374,6 +374,50 @@ INSTANTIATE_TEST_SUITE_P(Screens, FollowMouseScreenSizeTest,
                              return info.param.name;
                          });
 
+// In a window (gallery --window) that is not at the top left of the screen,
+// moved there as a window manager would: the software board reads the
+// pointer through the window's letterbox, wherever the window is.
+TEST(FollowMouseInAWindow, TheCrosshairSitsUnderThePointerWhereverTheWindowIs) {
+    SoftwareBoardGame game({}, {"--window", "800x450"}, {}, 1600, 900);
+    ASSERT_TRUE(game.started());
+    screen::XConnection& x = game.x();
+    const std::optional<screen::WindowInfo> window = screen::waitForViewableWindow(x, 10s);
+    ASSERT_TRUE(window);
+    const screen::Box placed{500, 300, 800, 450};
+    ASSERT_TRUE(screen::moveAndResizeWindow(x, window->id, placed));
+    // 800 x 450 is the picture at five eighths, filling the window.
+    const auto onScreen = [&](Point inGame) {
+        return Point{static_cast<int>(std::lround(placed.left + inGame.x * 0.625)),
+                     static_cast<int>(std::lround(placed.top + inGame.y * 0.625))};
+    };
+    const int tolerance = 3;
+    for (std::size_t step = 0; step < kCalibrationCentres.size(); ++step) {
+        const Point centre = onScreen(kCalibrationCentres[step]);
+        ASSERT_TRUE(game.waitForScreen([&](const auto& shot) {
+            const std::optional<Point> target = targetCentre(shot);
+            return target && near(*target, centre, tolerance);
+        })) << "calibration target "
+            << step << " not shown at " << centre.x << ", " << centre.y;
+        ASSERT_TRUE(screen::movePointer(x, centre.x, centre.y));
+        ASSERT_TRUE(game.click(300ms));
+    }
+    ASSERT_TRUE(game.waitForScreen(isStartPrompt)) << "no start prompt after the fifth target";
+    ASSERT_TRUE(game.click(300ms));
+    ASSERT_TRUE(game.waitForScreen([](const auto& shot) {
+        return targetBox(shot) && crosshairCentre(shot);
+    })) << "the match did not begin";
+    for (const Point inGame : {Point{64, 64}, Point{1216, 656}, Point{640, 360}, Point{300, 500}}) {
+        const Point aim = onScreen(inGame);
+        ASSERT_TRUE(screen::movePointer(x, aim.x, aim.y));
+        EXPECT_TRUE(game.waitForScreen([&](const auto& shot) {
+            const std::optional<Point> crosshair = crosshairCentre(shot);
+            return crosshair && near(*crosshair, aim, tolerance);
+        })) << "the crosshair did not come to the pointer at "
+            << aim.x << ", " << aim.y;
+    }
+    if (HasFailure()) game.saveArtefacts("follow-mouse-in-a-window");
+}
+
 // The desktop's menu entry names the window's class (StartupWMClass), so a
 // desktop shows the running game under the entry; and the window carries
 // the desktop's icon.
