@@ -164,6 +164,43 @@ void finishOutput(PointerOutput& output, PointerSession& session,
                     *held == PointerButton::Left ? 1 : 3);
 }
 
+// --output list: the monitors on standard output, one a line, "NAME WxH+X+Y".
+int listOutputs() {
+    std::string why;
+    const std::optional<std::vector<ScreenOutput>> outputs = screenOutputs(why);
+    if (!outputs) {
+        std::fprintf(stderr, "boardpointer: cannot list the outputs: %s\n", why.c_str());
+        return kStatusFailed;
+    }
+    for (const ScreenOutput& output : *outputs)
+        std::printf("%s %s\n", output.name.c_str(),
+                    areaText(PointerRect{output.x, output.y, output.width, output.height}).c_str());
+    return 0;
+}
+
+// The rectangle of the screen that --output names, in pixels; nothing after
+// a line that says why.
+std::optional<PointerRect> namedOutput(const std::string& name) {
+    std::string why;
+    const std::optional<std::vector<ScreenOutput>> outputs = screenOutputs(why);
+    if (!outputs) {
+        std::fprintf(stderr, "boardpointer: cannot find the output %s: %s\n", name.c_str(),
+                     why.c_str());
+        return std::nullopt;
+    }
+    std::string names;
+    for (const ScreenOutput& output : *outputs) {
+        if (output.name == name)
+            return PointerRect{output.x, output.y, output.width, output.height};
+        names += (names.empty() ? "" : ", ") + output.name;
+    }
+    std::fprintf(
+        stderr,
+        "boardpointer: no output %s on this display; it has %s (boardpointer --output list)\n",
+        name.c_str(), names.empty() ? "none" : names.c_str());
+    return std::nullopt;
+}
+
 // The program up to its end; `endedBy` is the signal that ended it, if one did.
 int runPointer(int argc, char** argv, int& endedBy) {
     // Tests and journals read the console: every line goes out at once.
@@ -174,6 +211,7 @@ int runPointer(int argc, char** argv, int& endedBy) {
         return parsed.exitStatus;
     }
     const PointerOptions& options = *parsed.options;
+    if (options.output == "list") return listOutputs();
 
     // Every signal that would end it, so that none leaves a button down.
     // Before any thread starts, so that every thread has them blocked; kept
@@ -211,7 +249,7 @@ int runPointer(int argc, char** argv, int& endedBy) {
     // The area aimed over, in the output's units, and the key its fit is saved under.
     std::unique_ptr<PointerOutput> area;
     std::string fitKey = port;
-    if (options.area || options.aspect) {
+    if (options.area || options.aspect || !options.output.empty()) {
         std::optional<PointerExtent> screen = output->extent();
         std::string screenWhy;
         if (!output->inScreenPixels()) screen = desktopPixels(screenWhy);
@@ -222,8 +260,26 @@ int runPointer(int argc, char** argv, int& endedBy) {
                          screenWhy.c_str());
             return kStatusFailed;
         }
-        const PointerRect pixels =
-            options.area ? *options.area : centredAspect(*screen, *options.aspect);
+        // The monitor's rectangle, or the whole screen; the area lies on it.
+        PointerRect monitor{0, 0, screen->width, screen->height};
+        if (!options.output.empty()) {
+            const std::optional<PointerRect> named = namedOutput(options.output);
+            if (!named) return kStatusFailed;
+            monitor = *named;
+        }
+        PointerRect pixels = monitor;
+        if (options.area) pixels = *options.area;
+        if (options.aspect)
+            pixels = centredAspect({monitor.width, monitor.height}, *options.aspect);
+        if (options.area || options.aspect) {
+            if (!fitsIn(pixels, {monitor.width, monitor.height})) {
+                std::fprintf(stderr, "boardpointer: the area %s is not on the screen of %dx%d\n",
+                             areaText(pixels).c_str(), monitor.width, monitor.height);
+                return kStatusFailed;
+            }
+            pixels.x += monitor.x;
+            pixels.y += monitor.y;
+        }
         if (!fitsIn(pixels, *screen)) {
             std::fprintf(stderr, "boardpointer: the area %s is not on the screen of %dx%d\n",
                          areaText(pixels).c_str(), screen->width, screen->height);

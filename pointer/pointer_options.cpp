@@ -53,6 +53,15 @@ ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) 
             },
             "", "a shape W:H, both above 0"))
         ->excludes(areaOption);
+    app.add_option("--output", options.output,
+                   "XTest: keep the pointer on this monitor (a RandR output, as xrandr names it); "
+                   "--output list lists them")
+        ->type_name("NAME|list")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return text.empty() ? std::string("an empty name") : std::string();
+            },
+            "", "an output's name or list"));
     app.add_flag("--calibrate", options.calibrate,
                  "fit the aim first: aim at the pointer and fire, five times");
     app.add_flag("--smooth", options.smooth, "smooth the pointer's moves (a shot is not smoothed)");
@@ -97,6 +106,23 @@ ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) 
             "boardpointer", "--device joystick is a uinput device, not --backend xtest", "");
         return parsed;
     }
+    if (!options.output.empty() && options.backend == PointerBackend::Uinput) {
+        parsed.exitStatus = 2;
+        parsed.message = command_line::badUseLine(
+            "boardpointer",
+            "--output is for --backend xtest; a uinput device is mapped to a monitor by the "
+            "desktop (xinput map-to-output, or the compositor's setting)",
+            "");
+        return parsed;
+    }
+    if (!options.output.empty() && options.device == PointerDevice::Joystick) {
+        parsed.exitStatus = 2;
+        parsed.message = command_line::badUseLine(
+            "boardpointer", "--output is for --backend xtest, not --device joystick", "");
+        return parsed;
+    }
+    // An output is XTest's.
+    if (!options.output.empty()) options.backend = PointerBackend::XTest;
     // A joystick is made through uinput only.
     if (options.device == PointerDevice::Joystick) options.backend = PointerBackend::Uinput;
     parsed.options = options;

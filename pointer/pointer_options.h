@@ -31,6 +31,9 @@ struct PointerOptions {
     // largest centred one of a shape; neither: the whole output.
     std::optional<PointerRect> area;
     std::optional<PointerExtent> aspect;
+    // XTest: the RandR output (monitor) the pointer stays on, and the area
+    // lies on; "list" lists them; empty: the whole screen.
+    std::string output;
 };
 
 // Options to run with, or the status to end with at once after `message`

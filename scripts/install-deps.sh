@@ -22,7 +22,7 @@ packages=(
   libpulse-dev  # the game's sounds
   fonts-wine
   libumockdev-dev libumockdev0 umockdev  # boardsim, the software board
-  libx11-dev libxi-dev libxtst-dev libpng-dev
+  libx11-dev libxi-dev libxtst-dev libxrandr-dev libpng-dev
   libgl1-mesa-dri  # Mesa's GL drivers, the software one included
   nlohmann-json3-dev  # boardcheck's JSON summary, the arcade's scores
   libsqlite3-dev  # the arcade's high scores and kept matches

@@ -318,14 +318,14 @@ TEST_F(Boardpointer, ASteadyHandCalibratesItAtTheFirstTry) {
 
 // A contact that bounces for 15 ms at each change: the calibration takes
 // each point once, and five presses are five clicks, not double clicks.
-// A 4:3 game in the middle of the 16:9 screen (--aspect 4:3: 960 x 720 at
-// x 160): the calibration's points lie on it, the aim covers it, and a shot
+// A 4:3 game in the middle of the 16:9 monitor (--output screen --aspect
+// 4:3: 960 x 720 at x 160): the calibration's points lie on it, the aim covers it, and a shot
 // beside it, on the screen still, is the off-screen shot.
 TEST_F(Boardpointer, AnAspectAimsOverItsCentredRectangleOnly) {
     screen::ClientWindow window(server_.display(), "target", screen::Box{0, 0, kWidth, kHeight},
                                 0xffffff);
     ASSERT_TRUE(window.isOpen());
-    start({"--aspect", "4:3"});
+    start({"--output", "screen", "--aspect", "4:3"});
     ASSERT_TRUE(program_->waitForOutput("(the middle)", 10s)) << program_->standardError();
     ASSERT_TRUE(waitForPointerAt(640, 360));
     ASSERT_TRUE(program_->waitForOutput("calibrating", 0ms));
@@ -345,6 +345,31 @@ TEST_F(Boardpointer, AnAspectAimsOverItsCentredRectangleOnly) {
     EXPECT_EQ(press->button, kRightButton);
     send("fire off");
     EXPECT_TRUE(waitForButton(kRightButton, false));
+}
+
+// The X server's monitors (Xvfb has one RandR output, "screen"): listed
+// on standard output without a board; a name it lacks is named with those
+// it has.
+TEST_F(Boardpointer, OutputListNamesTheMonitorsAndAnUnknownOneIsRefused) {
+    process::ChildOptions options;
+    options.argv = {BOARDPOINTER_PATH, "--output", "list"};
+    options.environment = {"DISPLAY=" + server_.display()};
+    process::ChildProcess list(options);
+    const auto listed = list.waitForExit(10s);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->shellStatus(), 0) << list.standardError();
+    EXPECT_EQ(list.standardOutput(), "screen 1280x720+0+0\n");
+    EXPECT_EQ(list.standardError(), "");
+
+    start({"--output", "HDMI-1"});
+    const auto status = program_->waitForExit(10s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->shellStatus(), 1);
+    EXPECT_NE(program_->standardError().find(
+                  "boardpointer: no output HDMI-1 on this display; it has screen (boardpointer "
+                  "--output list)\n"),
+              std::string::npos)
+        << program_->standardError();
 }
 
 TEST_F(Boardpointer, ABouncingFireIsOneClickAPress) {
@@ -695,6 +720,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "boardpointer: --area 640x480: no such rectangle; --area takes a rectangle "
                     "WxH+X+Y, W and H above 0 (see boardpointer --help)\n"},
+        RefusalCase{"AnOutputForUinput",
+                    {BOARDPOINTER_PATH, "--backend", "uinput", "--output", "HDMI-1"},
+                    {},
+                    2,
+                    "",
+                    "boardpointer: --output is for --backend xtest; a uinput device is mapped to "
+                    "a monitor by the desktop (xinput map-to-output, or the compositor's "
+                    "setting) (see boardpointer --help)\n"},
+        RefusalCase{"OutputListWithoutADisplay",
+                    {BOARDPOINTER_PATH, "--output", "list"},
+                    {"DISPLAY"},
+                    1,
+                    "",
+                    "boardpointer: cannot list the outputs: DISPLAY is not set\n"},
         RefusalCase{"Help", {BOARDPOINTER_PATH, "--help"}, {}, 0, "--calibrate", ""},
         RefusalCase{"Version", {BOARDPOINTER_PATH, "--version"}, {}, 0, "boardpointer 1.", ""}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
