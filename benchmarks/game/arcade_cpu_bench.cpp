@@ -47,7 +47,8 @@ void print(const char* what, std::optional<double> cpu, std::optional<double> cl
         return;
     }
     std::printf("%-22s %.3f CPU s per s", what, *cpu);
-    if (classic && *classic > 0) std::printf("  (%.2f x classic; goal at most 1.10)", *cpu / *classic);
+    if (classic && *classic > 0)
+        std::printf("  (%.2f x classic; goal at most 1.10)", *cpu / *classic);
     std::printf("\n");
 }
 

@@ -77,17 +77,19 @@ void saveFigures(const std::filesystem::path& file, int kept, int rounds) {
         saves.push_back(milliseconds(saved - start));
         checkpoints.push_back(milliseconds(Clock::now() - saved));
     }
-    std::printf("save of a 60-shot match beside %d kept: median %.2f ms, p99 %.2f ms "
-                "(goal: under 5 ms); the checkpoint after it: median %.2f ms, p99 %.2f ms\n",
-                kept, percentile(saves, 0.5), percentile(saves, 0.99), percentile(checkpoints, 0.5),
-                percentile(checkpoints, 0.99));
+    std::printf(
+        "save of a 60-shot match beside %d kept: median %.2f ms, p99 %.2f ms "
+        "(goal: under 5 ms); the checkpoint after it: median %.2f ms, p99 %.2f ms\n",
+        kept, percentile(saves, 0.5), percentile(saves, 0.99), percentile(checkpoints, 0.5),
+        percentile(checkpoints, 0.99));
 }
 
 // With `saving`, a save is queued every 20th frame, as after a match; without,
 // the same loop shows what the machine's scheduling alone costs.
 void frameFigures(const std::filesystem::path& file, int frames, bool saving) {
     ScoreKeeper keeper(file, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
     std::future<MatchStanding> pending;
     double latest = 0, longestCall = 0;
     int answers = 0;
@@ -105,10 +107,10 @@ void frameFigures(const std::filesystem::path& file, int frames, bool saving) {
         longestCall = std::max(longestCall, milliseconds(Clock::now() - start));
         deadline += period;
     }
-    std::printf("60 Hz loop, %d frames, %s: latest frame %.2f ms after its time, longest keeper "
-                "call on the frame thread %.3f ms, %d answers (goal: no frame later than 2 ms)\n",
-                frames, saving ? "a save queued every 20th" : "no saves", latest, longestCall,
-                answers);
+    std::printf(
+        "60 Hz loop, %d frames, %s: latest frame %.2f ms after its time, longest keeper "
+        "call on the frame thread %.3f ms, %d answers (goal: no frame later than 2 ms)\n",
+        frames, saving ? "a save queued every 20th" : "no saves", latest, longestCall, answers);
 }
 
 void listingFigures(const std::filesystem::path& data, int rounds) {

@@ -14,8 +14,8 @@ bool calibrateToTheMenu(GameRun& run) {
     if (!pressAtMiddleTarget(run, kCentreReading)) return false;
     for (std::size_t step = 1; step < kCalibrationTargets.size(); ++step) {
         const ScreenCorner corner = kCalibrationTargets[step];
-        if (!pressAndReleaseFire(run,
-                                 anglesFor(kCentreReading, {corner.left + 64.0, corner.top + 64.0})))
+        if (!pressAndReleaseFire(
+                run, anglesFor(kCentreReading, {corner.left + 64.0, corner.top + 64.0})))
             return false;
     }
     if (!showsText(run, kStartPrompt)) return false;

@@ -27,7 +27,7 @@ GameRun::GameRun(const GameRunOptions& options) {
     // directory the testbed puts into this process's environment.
     xvfb_ = std::make_unique<screen::XvfbServer>(std::chrono::seconds(10), options.screenWidth,
                                                  options.screenHeight, options.screenDepth,
-                                                 options.screenCount);
+                                                 options.screenCount, options.serverArguments);
     if (!xvfb_->running()) {
         problem_ = "X server: " + xvfb_->startError();
         return;

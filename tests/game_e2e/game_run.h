@@ -43,6 +43,7 @@ struct GameRunOptions {
     int screenHeight = screen::XvfbServer::kGameHeight;
     int screenDepth = 24;
     int screenCount = 1;  // more: X screens :N.1, ... of the same size, each a monitor
+    std::vector<std::string> serverArguments;  // more for Xvfb, e.g. -fbdir DIR
     // The game reads its assets from here.
     std::filesystem::path workingDirectory;  // empty: the build's asset directory
     // Runs on the harness's X connection after the server is up and before

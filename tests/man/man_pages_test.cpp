@@ -62,8 +62,8 @@ std::vector<std::string> seeAlso(const std::string& text) {
         if (std::isupper(static_cast<unsigned char>(text[end]))) break;
     }
     // A name broken at its hyphen across two lines is one name.
-    const std::string section = std::regex_replace(text.substr(start, end - start),
-                                                   std::regex(R"(-\n\s+)"), "-");
+    const std::string section =
+        std::regex_replace(text.substr(start, end - start), std::regex(R"(-\n\s+)"), "-");
     std::vector<std::string> names;
     const std::regex reference(R"(([A-Za-z0-9_.+-]+)\(([0-9][a-z]*)\))");
     for (auto it = std::sregex_iterator(section.begin(), section.end(), reference);
@@ -88,8 +88,9 @@ TEST(ManPages, RenderWithoutAWarningAndNameOnlyPagesThatExist) {
         for (const std::string& reference : references) {
             if (ours.count(reference) != 0) continue;
             const std::size_t open = reference.find('(');
-            const ManRun found = run({"man", "-w", reference.substr(open + 1, reference.size() - open - 2),
-                                   reference.substr(0, open)});
+            const ManRun found =
+                run({"man", "-w", reference.substr(open + 1, reference.size() - open - 2),
+                     reference.substr(0, open)});
             EXPECT_EQ(found.status, 0) << reference << " is no page of this system";
         }
     }

@@ -7,7 +7,7 @@
 namespace screen {
 
 XvfbServer::XvfbServer(std::chrono::milliseconds startTimeout, int width, int height, int depth,
-                       int screens) {
+                       int screens, const std::vector<std::string>& extraArguments) {
     const std::string screenSize =
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
     process::ChildOptions options;
@@ -17,6 +17,7 @@ XvfbServer::XvfbServer(std::chrono::milliseconds startTimeout, int width, int he
     for (int screen = 0; screen < screens; ++screen) {
         options.argv.insert(options.argv.end(), {"-screen", std::to_string(screen), screenSize});
     }
+    options.argv.insert(options.argv.end(), extraArguments.begin(), extraArguments.end());
     // A test killed by its time-out takes its server with it.
     options.parentDeathSignal = SIGTERM;
     const auto deadline = std::chrono::steady_clock::now() + startTimeout;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "process/child_process.h"
 
@@ -25,7 +26,7 @@ public:
 
     explicit XvfbServer(std::chrono::milliseconds startTimeout = std::chrono::seconds(10),
                         int width = kGameWidth, int height = kGameHeight, int depth = 24,
-                        int screens = 1);
+                        int screens = 1, const std::vector<std::string>& extraArguments = {});
     ~XvfbServer();
 
     XvfbServer(const XvfbServer&) = delete;
