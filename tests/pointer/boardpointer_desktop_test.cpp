@@ -10,10 +10,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <string>
@@ -27,6 +30,12 @@
 #include "process/child_process.h"
 #include "saved_aims.h"
 #include "support/temporary_directory.h"
+#include "support/xvfb_server.h"
+
+// Last: their macros (None, ...) clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <poll.h>
 
 namespace {
 
@@ -317,6 +326,124 @@ TEST_F(BoardpointerDesktop, ThePackagesRuleLinksTheDeviceByItsPort) {
     EXPECT_EQ(said.substr(said.rfind('\n', said.size() - 2) + 1),
               ".." + device->devnode.substr(device->devnode.rfind('/')) + "\n")
         << said;
+}
+
+// What an X client receives of the core pointer through XInput 2, with the
+// server's time stamps: the record of where a button went down.
+class PointerListener {
+public:
+    struct Seen {
+        int type;  // XI_Motion, XI_ButtonPress, XI_ButtonRelease
+        unsigned long time;
+        double x;
+        double y;
+    };
+
+    explicit PointerListener(const std::string& display) {
+        display_ = XOpenDisplay(display.c_str());
+        if (display_ == nullptr) return;
+        int event = 0;
+        int error = 0;
+        int major = 2;
+        int minor = 0;
+        if (!XQueryExtension(display_, "XInputExtension", &opcode_, &event, &error) ||
+            XIQueryVersion(display_, &major, &minor) != Success)
+            return;
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_Motion);
+        XISetMask(bits, XI_ButtonPress);
+        XISetMask(bits, XI_ButtonRelease);
+        XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
+        XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
+        XSync(display_, False);
+        ready_ = true;
+        thread_ = std::thread([this] { listen(); });
+    }
+    ~PointerListener() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (display_ != nullptr) XCloseDisplay(display_);
+    }
+    PointerListener(const PointerListener&) = delete;
+    PointerListener& operator=(const PointerListener&) = delete;
+
+    bool ready() const { return ready_; }
+    std::vector<Seen> seen() {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+    bool waitFor(const std::function<bool(const std::vector<Seen>&)>& condition) {
+        for (int look = 0; look < 250; ++look) {
+            if (condition(seen())) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+private:
+    void listen() {
+        pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+        while (!stop_) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                XGenericEventCookie* cookie = &event.xcookie;
+                if (cookie->type != GenericEvent || cookie->extension != opcode_ ||
+                    !XGetEventData(display_, cookie))
+                    continue;
+                const auto* device = static_cast<const XIDeviceEvent*>(cookie->data);
+                {
+                    std::lock_guard lock(mutex_);
+                    seen_.push_back({cookie->evtype, device->time, device->root_x, device->root_y});
+                }
+                XFreeEventData(display_, cookie);
+            }
+            poll(&fd, 1, 20);
+        }
+    }
+
+    Display* display_ = nullptr;
+    int opcode_ = 0;
+    bool ready_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<Seen> seen_;  // guarded by mutex_
+};
+
+// Through XTest a record that moves and fires reaches X clients as the
+// motion to the new place, then the button there, in the server's order.
+TEST_F(BoardpointerDesktop, XTestMovesBeforeTheButtonAsClientsSeeIt) {
+    screen::XvfbServer server;
+    ASSERT_TRUE(server.running()) << server.startError();
+    PointerListener listener(server.display());
+    ASSERT_TRUE(listener.ready());
+    process::ChildOptions options;
+    options.argv = {BOARDPOINTER_PATH, "--backend", "xtest"};
+    options.environment = {"XDG_STATE_HOME=" + state_.path().string(),
+                           "DISPLAY=" + server.display()};
+    programs_.push_back(testbed_.spawn(options));
+    ASSERT_TRUE(programs_.back()->started());
+    const auto near = [](const PointerListener::Seen& seen, double x, double y) {
+        return std::abs(seen.x - x) <= 2.0 && std::abs(seen.y - y) <= 2.0;
+    };
+    aimAt(0.25, 0.25);
+    ASSERT_TRUE(listener.waitFor([&](const std::vector<PointerListener::Seen>& seen) {
+        return !seen.empty() && near(seen.back(), 320.0, 180.0);
+    })) << programs_.back()->standardError();
+
+    aimAt(0.75, 0.6, true);  // one record: a new place and fire
+    ASSERT_TRUE(listener.waitFor([](const std::vector<PointerListener::Seen>& seen) {
+        return !seen.empty() && seen.back().type == XI_ButtonPress;
+    }));
+    const std::vector<PointerListener::Seen> seen = listener.seen();
+    const PointerListener::Seen& press = seen.back();
+    EXPECT_TRUE(near(press, 960.0, 432.0)) << press.x << ", " << press.y;
+    ASSERT_GE(seen.size(), 2u);
+    const PointerListener::Seen& move = seen[seen.size() - 2];
+    EXPECT_EQ(move.type, XI_Motion);
+    EXPECT_TRUE(near(move, 960.0, 432.0)) << move.x << ", " << move.y;
+    EXPECT_LE(move.time, press.time);
 }
 
 }  // namespace
