@@ -30,6 +30,8 @@ struct Seat {
     double halfYaw, halfPitch, offsetYaw, offsetPitch;
 };
 
+void PrintTo(const Seat& c, std::ostream* out) { *out << c.name; }
+
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 

@@ -68,6 +68,8 @@ struct OpenFailure {
     bool hint;  // a line about the permissions after the message
 };
 
+void PrintTo(const OpenFailure& c, std::ostream* out) { *out << c.name; }
+
 class BoardOpenFailures : public BoardLinkTest, public testing::WithParamInterface<OpenFailure> {};
 
 TEST_P(BoardOpenFailures, AreNotFoundWithTheMessage) {

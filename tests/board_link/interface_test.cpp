@@ -18,6 +18,8 @@ struct InterfaceCase {
     bool buffers;         // the device got its buffers (the reader can start)
 };
 
+void PrintTo(const InterfaceCase& c, std::ostream* out) { *out << c.name; }
+
 class BoardInterface : public BoardLinkTest, public testing::WithParamInterface<InterfaceCase> {};
 
 TEST_P(BoardInterface, IsPreparedWithTheRightMessage) {

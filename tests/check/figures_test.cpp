@@ -128,6 +128,8 @@ struct FlagCase {
     double shortestGapMs;    // -1: none
 };
 
+void PrintTo(const FlagCase& c, std::ostream* out) { *out << c.name; }
+
 class FlagFiguresTest : public testing::TestWithParam<FlagCase> {};
 
 TEST_P(FlagFiguresTest, CountPressesAndTheirShortestPressAndGap) {

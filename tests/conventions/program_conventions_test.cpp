@@ -46,6 +46,8 @@ struct Program {
     std::vector<std::string> helpNames;  // every spelling of help it takes
 };
 
+void PrintTo(const Program& c, std::ostream* out) { *out << c.name; }
+
 class ProgramConventions : public testing::TestWithParam<Program> {};
 
 TEST_P(ProgramConventions, VersionIsOneLineWithTheNameAndTheProjectsVersion) {

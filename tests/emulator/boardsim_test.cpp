@@ -84,6 +84,8 @@ struct BadUse {
     const char* says;  // what was wrong and what the option takes
 };
 
+void PrintTo(const BadUse& c, std::ostream* out) { *out << c.name; }
+
 class BoardsimBadUse : public testing::TestWithParam<BadUse> {};
 
 TEST_P(BoardsimBadUse, GivesOneUsageLineAndStatusTwo) {

@@ -29,6 +29,8 @@ struct Layout {
     std::vector<ListedDevice> listed;        // in libusb's order
 };
 
+void PrintTo(const Layout& c, std::ostream* out) { *out << c.name; }
+
 const Layout kLayouts[] = {
     {"Empty", [](UsbTestbed&) { return true; }, {}},
     {"BoardWithDefaults",

@@ -107,6 +107,8 @@ struct GlitchCase {
     int result;  // of the glitched request
 };
 
+void PrintTo(const GlitchCase& c, std::ostream* out) { *out << c.name; }
+
 class BoardGlitches : public BoardSensor, public testing::WithParamInterface<GlitchCase> {};
 
 TEST_P(BoardGlitches, HitEveryNthRequestAndNoOther) {

@@ -29,6 +29,8 @@ struct Failure {
     const char* reason;                      // words that error() holds afterwards
 };
 
+void PrintTo(const Failure& c, std::ostream* out) { *out << c.name; }
+
 const Failure kFailures[] = {
     {"DevicePortZero", [](UsbTestbed& t) { return t.addDevice(atPort({0})) == kNoDevice; },
      "port numbers start at 1"},

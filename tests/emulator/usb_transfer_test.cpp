@@ -54,6 +54,8 @@ struct AnswerCase {
     int result;  // of libusb_control_transfer for wLength 26
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
 class BoardAnswerModes : public BoardFixture, public testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(BoardAnswerModes, GiveLibusbTheMatchingResult) {
@@ -169,6 +171,8 @@ struct DriverCase {
     int detach;  // libusb_detach_kernel_driver(0) after that
 };
 
+void PrintTo(const DriverCase& c, std::ostream* out) { *out << c.name; }
+
 enum Switch : unsigned { kDriverBound = 1, kClaimRefused = 2, kQueryFails = 4, kDetachFails = 8 };
 
 Faults faults(unsigned switches) {
@@ -219,6 +223,8 @@ struct OpenCase {
     boardemu::NodeKind node;
     int result;
 };
+
+void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.name; }
 
 class BoardNodes : public testing::TestWithParam<OpenCase> {};
 

@@ -251,6 +251,8 @@ struct AskewSeat {
     PlayerScreen screen;
 };
 
+void PrintTo(const AskewSeat& c, std::ostream* out) { *out << c.name; }
+
 class AskewSeatTest : public GameTestWithParam<AskewSeat> {};
 
 TEST_P(AskewSeatTest, FitsAtTheFirstTryAndAimsTrue) {

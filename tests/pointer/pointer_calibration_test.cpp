@@ -15,6 +15,11 @@
 
 #include "output_aim.h"
 
+// A screen's size by its width and height, in the test's listing.
+void PrintTo(const PointerExtent& extent, std::ostream* out) {
+    *out << extent.width << "x" << extent.height;
+}
+
 namespace {
 
 // A player whose screen spans +-20 by +-12 degrees, turned 3 and 1 off it.

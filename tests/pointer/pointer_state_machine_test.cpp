@@ -33,6 +33,8 @@ struct Sequence {
     std::vector<Record> records;
 };
 
+void PrintTo(const Sequence& c, std::ostream* out) { *out << c.name; }
+
 constexpr auto L = PointerButton::Left;
 constexpr auto R = PointerButton::Right;
 

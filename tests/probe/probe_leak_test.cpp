@@ -30,6 +30,15 @@ std::string withOption(const char* name, const std::string& fallback, const std:
 
 enum class Ending { StoppedWhileReading, NoBoard, OpenFails, DetachFails };
 
+void PrintTo(Ending value, std::ostream* out) {
+    switch (value) {
+        case Ending::StoppedWhileReading: *out << "StoppedWhileReading"; return;
+        case Ending::NoBoard: *out << "NoBoard"; return;
+        case Ending::OpenFails: *out << "OpenFails"; return;
+        case Ending::DetachFails: *out << "DetachFails"; return;
+    }
+}
+
 class ProbeLeaks : public testing::TestWithParam<Ending> {};
 
 TEST_P(ProbeLeaks, NothingIsLeftAllocatedAtTheEnd) {

@@ -118,6 +118,14 @@ TEST(ProbeReading, ShortAnswersKeepWhatTheAreaHeldBeyondTheirEnd) {
 // probe keeps running until it is stopped.
 enum class Failure { TimeOut, Stall, Unplug };
 
+void PrintTo(Failure value, std::ostream* out) {
+    switch (value) {
+        case Failure::TimeOut: *out << "TimeOut"; return;
+        case Failure::Stall: *out << "Stall"; return;
+        case Failure::Unplug: *out << "Unplug"; return;
+    }
+}
+
 class ProbeReadingFailure : public testing::TestWithParam<Failure> {};
 
 TEST_P(ProbeReadingFailure, PrintsErrorOnceThenNothingWhileRunning) {

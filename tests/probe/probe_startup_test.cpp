@@ -11,6 +11,17 @@
 #include "boardemu/usb_testbed.h"
 #include "probe_session.h"
 
+namespace boardemu {
+// The node's kind by name, in the test's listing.
+void PrintTo(NodeKind kind, std::ostream* out) {
+    switch (kind) {
+        case NodeKind::Normal: *out << "Normal"; return;
+        case NodeKind::Missing: *out << "Missing"; return;
+        case NodeKind::AccessDenied: *out << "AccessDenied"; return;
+    }
+}
+}  // namespace boardemu
+
 namespace {
 
 using boardemu::DeviceSetup;
