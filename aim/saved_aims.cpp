@@ -307,6 +307,12 @@ bool SavedAims::save(const std::string& board, const AimFit& fit, std::optional<
     return true;
 }
 
+bool SavedAims::holds(const std::string& board) {
+    std::string problem;
+    const KeyFileOwner keys = readFile(file_, problem);
+    return keys && g_key_file_has_group(keys.get(), boardGroup(board).c_str());
+}
+
 std::optional<AimCentre> SavedAims::loadCentre(const std::string& board) {
     std::string problem;
     const KeyFileOwner keys = readFile(file_, problem);

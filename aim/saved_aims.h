@@ -69,6 +69,10 @@ public:
     bool save(const std::string& board, const AimFit& fit,
               std::optional<AimCentre> centre = std::nullopt);
 
+    // Whether the file holds a fit saved for `board` itself (not the last
+    // one's standing in). Prints nothing.
+    bool holds(const std::string& board);
+
     // The centre reading saved with the fit that `load` answers; nothing
     // when none was saved with it (or there is no fit, or `load` refuses
     // it). Prints nothing.

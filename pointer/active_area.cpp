@@ -22,6 +22,9 @@ public:
     bool canTakeRecord() override { return output_.canTakeRecord(); }
     bool takeWhatCame() override { return output_.takeWhatCame(); }
     bool inScreenPixels() const override { return output_.inScreenPixels(); }
+    std::string describe() const override {
+        return output_.describe() + " over " + areaText(area_);
+    }
 
 private:
     PointerOutput& output_;

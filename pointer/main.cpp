@@ -230,6 +230,11 @@ int runPointer(int argc, char** argv, int& endedBy) {
     std::unique_ptr<KestovaUsbDevice> board;
     if (!findBoard(usb, options.board, board, OpenFailureReport::Printed)) {
         std::fputs("Cannot find Kestova Board.\n", stdout);
+        if (!options.board.empty())
+            std::fprintf(stderr,
+                         "boardpointer: no board at %s; plug it in there, or leave out --board "
+                         "to take the first board found\n",
+                         options.board.c_str());
         return kStatusFailed;
     }
     const std::string port = board->location();
@@ -288,7 +293,10 @@ int runPointer(int argc, char** argv, int& endedBy) {
         area = areaOf(*output, inUnits(pixels, *screen, output->extent()));
         fitKey = port + " " + areaText(pixels);
     }
-    PointerSession session(area ? *area : *output, fitKey, std::move(saved), options);
+    PointerOutput& moved = area ? *area : *output;
+    const std::string follows = "the board at " + port + " through " + moved.describe() +
+                                (options.output.empty() ? "" : " (output " + options.output + ")");
+    PointerSession session(moved, fitKey, std::move(saved), options, follows);
     const auto outputGone = [&output] {
         std::printf("boardpointer: %s.\n", output->lastError().c_str());
         return kStatusFailed;

@@ -39,6 +39,8 @@ public:
     virtual bool takeWhatCame() { return true; }
     // Whether extent() is the screen's pixels (XTest) or units of its own (uinput).
     virtual bool inScreenPixels() const { return false; }
+    // What moves the pointer, for the start line: "XTest on :1".
+    virtual std::string describe() const { return "the pointer"; }
 };
 
 // What the uinput backend makes of the board. udev tags the mouse

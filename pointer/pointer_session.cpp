@@ -4,18 +4,25 @@
 #include <utility>
 
 PointerSession::PointerSession(PointerOutput& output, std::string port,
-                               std::optional<SavedAims> saved, const PointerOptions& options)
+                               std::optional<SavedAims> saved, const PointerOptions& options,
+                               const std::string& follows)
     : output_(output),
       extent_(output.extent()),
       port_(std::move(port)),
       smooth_(options.smooth),
       machine_(extent_) {
-    if (!options.calibrate && saved) {
+    // A fit for a part of the screen holds for that part only: no other
+    // board's or area's stands in for it.
+    const bool ownFitOnly = options.area || options.aspect || !options.output.empty();
+    if (!options.calibrate && saved && (!ownFitOnly || saved->holds(port_))) {
         const std::optional<AimFit> fit = saved->load(port_);
         const std::optional<AimCentre> centre = saved->loadCentre(port_);
         if (fit && centre) aim_.emplace(fitInUnits(*fit, extent_), *centre, smooth_);
     }
     if (saved) saver_.emplace(std::move(*saved));
+    if (!follows.empty())
+        std::printf("boardpointer: following %s, %s.\n", follows.c_str(),
+                    aim_ ? "with its saved fit" : "calibrating first");
     if (!aim_) startCalibration();
 }
 

@@ -21,9 +21,11 @@
 // thread.
 class PointerSession {
 public:
-    // `saved` may be empty (no home to keep a fit in).
+    // `saved` may be empty (no home to keep a fit in). `follows` names the
+    // board and the output for the start line ("the board at 1-2.3 through
+    // XTest on :1"); empty: no start line.
     PointerSession(PointerOutput& output, std::string port, std::optional<SavedAims> saved,
-                   const PointerOptions& options);
+                   const PointerOptions& options, const std::string& follows = {});
 
     // Takes one record read at `seconds` (a monotonic clock) and writes what
     // it changes, if the output takes it now; else that waits, newest kept

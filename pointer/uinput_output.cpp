@@ -44,8 +44,8 @@ unsigned buttonCode(PointerDevice kind, PointerButton button) {
 
 class UinputOutput final : public PointerOutput {
 public:
-    UinputOutput(FdOwner node, UinputOwner device, PointerDevice kind)
-        : node_(std::move(node)), device_(std::move(device)), kind_(kind) {}
+    UinputOutput(FdOwner node, UinputOwner device, PointerDevice kind, std::string name)
+        : node_(std::move(node)), device_(std::move(device)), kind_(kind), name_(std::move(name)) {}
     UinputOutput(const UinputOutput&) = delete;
     UinputOutput& operator=(const UinputOutput&) = delete;
 
@@ -70,6 +70,15 @@ public:
 
     const std::string& lastError() const override { return error_; }
 
+    std::string describe() const override {
+        const char* node = libevdev_uinput_get_devnode(device_.get());
+        std::string text = std::string("uinput as a ") +
+                           (kind_ == PointerDevice::Joystick ? "joystick" : "mouse") + " \"" +
+                           name_ + "\"";
+        if (node != nullptr) text += std::string(" at ") + node;
+        return text;
+    }
+
 private:
     bool sendAxis(unsigned code, int value, std::optional<int>& last) {
         if (last == value) return true;
@@ -91,6 +100,7 @@ private:
     FdOwner node_;  // declared first: the node is not libevdev's, closed after the device
     UinputOwner device_;
     PointerDevice kind_;
+    std::string name_;
     std::optional<int> x_;
     std::optional<int> y_;
     bool changed_ = false;  // an event was sent since the last report
@@ -123,7 +133,15 @@ EvdevOwner describeDevice(const std::string& name, PointerDevice kind) {
 std::unique_ptr<PointerOutput> openUinputOutput(const PointerIdentity& identity, std::string& why) {
     FdOwner node(open(kNode, O_RDWR | O_CLOEXEC));
     if (!node) {
-        why = std::string("uinput: cannot open ") + kNode + ": " + errorText(errno);
+        const int error = errno;
+        why = std::string("uinput: cannot open ") + kNode + ": " + errorText(error);
+        // What to do about it.
+        if (error == ENOENT || error == ENODEV || error == ENXIO)
+            why += " (load the module: modprobe uinput, as root)";
+        else if (error == EACCES || error == EPERM)
+            why +=
+                " (the package's udev rule 70-boardpointer-uinput.rules gives it to the user "
+                "at the seat)";
         return nullptr;
     }
     // libevdev sets no phys; it must come before the device is created.
@@ -132,8 +150,8 @@ std::unique_ptr<PointerOutput> openUinputOutput(const PointerIdentity& identity,
         why = std::string("uinput: cannot name the device: ") + errorText(errno);
         return nullptr;
     }
-    const EvdevOwner dev =
-        describeDevice("Kestova Board light gun (" + identity.port + ")", identity.device);
+    const std::string name = "Kestova Board light gun (" + identity.port + ")";
+    const EvdevOwner dev = describeDevice(name, identity.device);
     if (!dev) {
         why = "uinput: out of memory";
         return nullptr;
@@ -144,5 +162,6 @@ std::unique_ptr<PointerOutput> openUinputOutput(const PointerIdentity& identity,
         why = "uinput: cannot create the device: " + errorText(-result);
         return nullptr;
     }
-    return std::make_unique<UinputOutput>(std::move(node), UinputOwner(device), identity.device);
+    return std::make_unique<UinputOutput>(std::move(node), UinputOwner(device), identity.device,
+                                          name);
 }

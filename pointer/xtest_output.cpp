@@ -62,6 +62,9 @@ public:
 
     PointerExtent extent() const override { return extent_; }
     bool inScreenPixels() const override { return true; }
+    std::string describe() const override {
+        return std::string("XTest on ") + DisplayString(display_);
+    }
 
     bool moveTo(int x, int y) override {
         if (!alive()) return false;

@@ -523,11 +523,29 @@ TEST_F(Boardpointer, WithoutAHomeItSaysTheFitWillNotBeKept) {
     start();
     ASSERT_TRUE(program_->waitForOutput("boardpointer: calibrating", 10s))
         << program_->standardOutput();
-    EXPECT_EQ(program_->standardOutput().rfind(
-                  "boardpointer: the fitted aim will not be kept: neither XDG_STATE_HOME nor HOME "
-                  "is set\nboardpointer: calibrating",
-                  0),
-              0u)
+    // Then the start line says what it follows, and the calibration begins.
+    const std::string said = program_->standardOutput();
+    const std::string first =
+        "boardpointer: the fitted aim will not be kept: neither XDG_STATE_HOME nor HOME is set\n"
+        "boardpointer: following the board at 1-1 through XTest on " +
+        server_.display() + ", calibrating first.\nboardpointer: calibrating";
+    EXPECT_EQ(said.rfind(first, 0), 0u) << said;
+}
+
+// The start line with a saved fit names the output's area too.
+TEST_F(Boardpointer, TheStartLineSaysWhatItFollows) {
+    start();
+    calibrate();
+    ASSERT_TRUE(program_->sendSignal(SIGINT));
+    ASSERT_TRUE(program_->waitForExit(10s));
+    start({"--aspect", "4:3"});
+    ASSERT_TRUE(program_->waitForOutput("boardpointer: following", 10s))
+        << program_->standardOutput();
+    EXPECT_NE(program_->standardOutput().find("boardpointer: following the board at 1-1 through "
+                                              "XTest on " +
+                                              server_.display() +
+                                              " over 960x720+160+0, calibrating first.\n"),
+              std::string::npos)
         << program_->standardOutput();
 }
 
@@ -672,7 +690,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"DISPLAY"},
                     1,
                     "Cannot find Kestova Board.\n",
-                    ""},
+                    "boardpointer: no board at 1-1; plug it in there, or leave out --board to take "
+                    "the first board found\n"},
         RefusalCase{"NoDisplayNorUinput",
                     {BOARDSIM_PATH, "--", BOARDPOINTER_PATH},
                     {"DISPLAY"},

@@ -451,11 +451,13 @@ const Unopenable kUnopenable[] = {
      "boardpointer: no way to move the pointer: uinput: cannot open /dev/uinput: ", false},
     {"DeniedUinput", true, "uinput",
      "boardpointer: no way to move the pointer: uinput: cannot open /dev/uinput: Permission "
-     "denied\n",
+     "denied (the package's udev rule 70-boardpointer-uinput.rules gives it to the user at the "
+     "seat)\n",
      true},
     {"DeniedAuto", true, "auto",
      "boardpointer: no way to move the pointer: uinput: cannot open /dev/uinput: Permission "
-     "denied; xtest: DISPLAY is not set\n",
+     "denied (the package's udev rule 70-boardpointer-uinput.rules gives it to the user at the "
+     "seat); xtest: DISPLAY is not set\n",
      true},
 };
 
@@ -484,6 +486,9 @@ TEST_P(BoardpointerWithoutUinput, SaysWhyInOneLine) {
     } else {
         EXPECT_EQ(err.rfind(c.line, 0), 0u) << err;
         EXPECT_NE(err.find("; xtest: DISPLAY is not set\n"), std::string::npos) << err;
+        // No node at all: the module is not loaded.
+        EXPECT_NE(err.find("(load the module: modprobe uinput, as root)"), std::string::npos)
+            << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
 }
