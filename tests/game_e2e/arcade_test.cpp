@@ -13,6 +13,7 @@
 #include "game_test.h"
 #include "game_texts.h"
 #include "initials_entry.h"
+#include "pair_player.h"
 #include "player.h"
 #include "process/child_process.h"
 
@@ -246,6 +247,64 @@ TEST_F(ArcadeTest, InitialsAreEnteredByShootingAndTheTableIsKeptAcrossRuns) {
     EXPECT_EQ(scores[0]["initials"], "KIM");
     EXPECT_EQ(scores[1]["initials"], "KIM");
     EXPECT_EQ(scores[0]["score"], 1);
+}
+
+TEST_F(ArcadeTest, TwoPlayersShareTheTargetAndEachEntersTheirInitials) {
+    PlayerHome home;
+    GameRunOptions options = arcadeRun(home, 4);
+    options.arguments.insert(options.arguments.end(), {"--players", "2"});
+    options.secondBoardPortPath = kSecondBoardPort;
+    GameRun& run = startGame(options);
+    ASSERT_TRUE(run.started()) << run.problem();
+    const PairPlayers players;
+    ASSERT_TRUE(run.waitForScreen(isFirstCalibrationScreen));
+    for (const ScreenCorner corner : kCalibrationTargets) {
+        for (int player : {1, 2})
+            ASSERT_TRUE(shootAt(run, players, player, {corner.left + 64.0, corner.top + 64.0}));
+    }
+    ASSERT_TRUE(showsText(run, kStartPrompt));
+    ASSERT_TRUE(pressAndReleaseFire(run, players.boardOf[0], players.centreOf(1)));
+    ASSERT_TRUE(showsText(run, kMenuTitle));
+
+    // Either player chooses; then the one target is shared.
+    const ScreenPoint classic = menuTargetOf(ArcadeMode::Classic);
+    ASSERT_TRUE(shootAt(run, players, 2, classic));
+    for (int player : {2, 1}) {
+        const std::optional<screen::RgbImage> shot = run.waitForScreen(isMatchScreen);
+        ASSERT_TRUE(shot);
+        const std::optional<ScreenPoint> target = targetCentre(*shot);
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(shootAt(run, players, player, *target));
+        ASSERT_TRUE(run.waitForLines("HIT " + std::to_string(player), 1, 3s)) << run.output();
+    }
+    ASSERT_TRUE(showsText(run, resultsTitle("CLASSIC")));
+    ASSERT_TRUE(showsText(run, kToTheInitials));
+
+    // Player 1 first; player 2's shots meanwhile count for nothing.
+    const auto keyPoint = [](const std::string& label) {
+        const Point centre = initialsKeys()[keyOf(label)].centre;
+        return ScreenPoint{centre.x, centre.y};
+    };
+    ASSERT_TRUE(pressAndReleaseFire(run, players.boardOf[0], players.centreOf(1)));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(shootAt(run, players, 2, keyPoint("Z")));
+    for (const char* key : {"A", "L", "END"}) ASSERT_TRUE(shootAt(run, players, 1, keyPoint(key)));
+    ASSERT_TRUE(showsText(run, kToTheInitials));
+    ASSERT_TRUE(pressAndReleaseFire(run, players.boardOf[1], players.centreOf(2)));
+    std::this_thread::sleep_for(300ms);
+    for (const char* key : {"B", "O", "END"}) ASSERT_TRUE(shootAt(run, players, 2, keyPoint(key)));
+    ASSERT_TRUE(showsText(run, kToTheMenu));
+    ASSERT_TRUE(run.pressEscape());
+    ASSERT_TRUE(run.waitForExit(10s));
+
+    const nlohmann::json kept = keptScores(home);
+    ASSERT_EQ(kept["tables"].size(), 1u) << kept.dump();
+    EXPECT_EQ(kept["tables"][0]["players"], 2);
+    const nlohmann::json& scores = kept["tables"][0]["scores"];
+    ASSERT_EQ(scores.size(), 2u) << kept.dump();
+    // Equal scores: player 1's line first.
+    EXPECT_EQ(scores[0]["initials"], "AL");
+    EXPECT_EQ(scores[1]["initials"], "BO");
 }
 
 TEST_F(ArcadeTest, ThePlainGameKeepsNoScores) {
