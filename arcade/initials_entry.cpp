@@ -7,7 +7,8 @@ const std::array<InitialsKey, 28>& initialsKeys() {
         std::array<InitialsKey, 28> made;
         for (std::size_t key = 0; key < made.size(); ++key) {
             const double column = static_cast<double>(key % 7);
-            const double row = static_cast<double>(key / 7);
+            const std::size_t rowIndex = key / 7;  // whole rows
+            const double row = static_cast<double>(rowIndex);
             made[key].centre = {kWindowWidth / 2.0 + (column - 3.0) * 130.0, 300.0 + row * 100.0};
             if (key < 26) made[key].label = std::string(1, static_cast<char>('A' + key));
         }

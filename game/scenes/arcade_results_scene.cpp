@@ -83,7 +83,7 @@ void drawFigures(const GameState& state, const ArcadeSession& arcade, int player
     }
     drawText(tiny, colour, x, y += kLine, rankLine(arcade, player));
     if (newHighScore(arcade, player))
-        drawText(state.smallFont.get(), arcadeRed(), x, y += kLine, "NEW HIGH SCORE");
+        drawText(state.smallFont.get(), arcadeRed(), x, y + kLine, "NEW HIGH SCORE");
 }
 
 // Where the shots landed around the centre of the target each was aimed at.
