@@ -39,6 +39,7 @@ case $kind in
       clang libclang-rt-14-dev clang-tidy clang-format
       pulseaudio pulseaudio-utils  # the sound tests: a private server with a null sink, parec
       libxml2-utils  # boardcheck's tests: xmllint for the plot
+      libxfixes-dev  # the game's tests: which cursor the X server shows
       man-db usbutils  # the man pages' test renders them and finds lsusb(8)
     )
     ;;

@@ -23,6 +23,7 @@
 #include "game_files.h"
 #include "game_screen.h"
 #include "game_state.h"
+#include "hidden_pointer.h"
 #include "image_file.h"
 #include "monitors.h"
 #include "next_step.h"
@@ -89,7 +90,7 @@ void drawFrame(GameScreen& screen, GameState& state, const BoardWatch& boards) {
 // after that event's own frame; or after the frame in which the scene saw
 // one while it blocked, without working off the events queued before it.
 void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameScreen& screen, GameState& state,
-                  BoardWatch& boards, EndRequests& endRequests) {
+                  BoardWatch& boards, EndRequests& endRequests, HiddenPointer& pointer) {
     QueuedTicks queuedTicks(queue);
     bool running = true;
     while (running) {
@@ -103,6 +104,8 @@ void runEventLoop(ALLEGRO_EVENT_QUEUE* queue, GameScreen& screen, GameState& sta
                 state.gameClock = takeTicksBehind(queuedTicks, event.timer.timestamp);
                 break;
             case ALLEGRO_EVENT_DISPLAY_CLOSE: running = false; break;
+            case ALLEGRO_EVENT_DISPLAY_SWITCH_IN: pointer.focus(true); break;
+            case ALLEGRO_EVENT_DISPLAY_SWITCH_OUT: pointer.focus(false); break;
             case ALLEGRO_EVENT_DISPLAY_RESIZE: screen.acknowledgeResize(); break;
             default: break;
         }
@@ -258,7 +261,8 @@ int runGame(const GameOptions& options, const UserFiles& files) {
     } else {
         boards = std::make_unique<BoardReconnection>(usb, state.board);
     }
-    runEventLoop(queue.get(), screen, state, *boards, endRequests);
+    HiddenPointer pointer(display);
+    runEventLoop(queue.get(), screen, state, *boards, endRequests, pointer);
     state.shell.endRequests = nullptr;
     return 0;
 }
