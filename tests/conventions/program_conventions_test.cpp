@@ -296,4 +296,44 @@ INSTANTIATE_TEST_SUITE_P(Keys, NumericKeyRefuses,
                                          NumericKey{"CrosshairSize", "player1", "crosshair-size"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each program's bash completion, as the build made it from its --help,
+// completes its options, and a value of its choices.
+struct Completion {
+    const char* name;
+    std::vector<std::string> words;  // the command line, the last word being completed
+    std::string offered;             // one of the completions
+};
+
+void PrintTo(const Completion& c, std::ostream* out) { *out << c.name; }
+
+class BashCompletion : public testing::TestWithParam<Completion> {};
+
+TEST_P(BashCompletion, CompletesAnOptionOfEachProgram) {
+    const Completion& c = GetParam();
+    std::string words;
+    for (const std::string& word : c.words) words += " '" + word + "'";
+    const std::string function = "_" + c.words.front() + "_completion";
+    const std::string script = "source '" + std::string(COMPLETIONS_DIR) + "/" + c.words.front() +
+                               "' && COMP_WORDS=(" + words +
+                               ") && COMP_CWORD=" + std::to_string(c.words.size() - 1) + " && " +
+                               function + " && printf '%s\\n' \"${COMPREPLY[@]}\"";
+    const ProgramRun run = runProgram({"bash", "-c", script});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(("\n" + run.output).find("\n" + c.offered + "\n"), std::string::npos)
+        << run.output << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, BashCompletion,
+    testing::Values(Completion{"GalleryVolume", {"gallery", "--vol"}, "--volume"},
+                    Completion{"GalleryNegatedFlag", {"gallery", "--no-fit"}, "--no-fit-aim"},
+                    Completion{"BoardprobeVersion", {"boardprobe", "--ver"}, "--version"},
+                    Completion{"BoardcheckSeconds", {"boardcheck", "--sec"}, "--seconds"},
+                    Completion{"BoardpointerBackend", {"boardpointer", "--back"}, "--backend"},
+                    Completion{
+                        "BoardpointerBackendChoice", {"boardpointer", "--backend", "xt"}, "xtest"},
+                    Completion{"BoardsimFollowMouse", {"boardsim", "--follow"}, "--follow-mouse"},
+                    Completion{"BoardsimCommand", {"boardsim", "--", "tru"}, "true"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
