@@ -32,10 +32,14 @@ private:
 // program, and then as released until one has carried the release: a
 // program sees every click once, at whatever pace it reads (the game's
 // calibration looks five times a second, a match 60 times). A longer press
-// ends with the button; a click while the last one is still on its way
-// comes after it. Plain value; one thread.
+// ends with the button; clicks while the last one is still on its way come
+// after it, each in turn, up to kMostWaitingClicks (a second of clicks at
+// ten a second): more are dropped, so that a program that reads nothing for
+// a while is not handed a long-gone burst. Plain value; one thread.
 class FireButton {
 public:
+    static constexpr int kMostWaitingClicks = 10;
+
     // At one look at the pointer: the button is `down` now, `clicked` went
     // down since the last look, and so many answers so far carried fire
     // pressed and released. Answers whether fire is pressed.
@@ -44,7 +48,7 @@ public:
 
 private:
     bool pressed_ = false;
-    bool waiting_ = false;          // a click to report once the release has gone out
+    int waiting_ = 0;               // clicks to report, each once the last release has gone out
     std::uint64_t reportedAt_ = 0;  // the answers of the reported state before it was reported
     bool everReported_ = false;     // nothing to carry before the first press
 };

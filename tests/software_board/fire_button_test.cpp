@@ -71,7 +71,38 @@ INSTANTIATE_TEST_SUITE_P(
                               {false, false, 1, 0, false},
                               {false, false, 1, 1, true},
                               {false, false, 2, 1, false},
-                              {false, false, 2, 2, false}}}),
+                              {false, false, 2, 2, false}}},
+                    // A burst faster than the program reads: each click in turn.
+                    Timeline{"ThreeClicksBeforeTheFirstWasReadAreThreePresses",
+                             {{false, true, 0, 0, true},
+                              {false, true, 0, 0, true},
+                              {false, true, 0, 0, true},
+                              {false, false, 1, 0, false},
+                              {false, false, 1, 1, true},
+                              {false, false, 2, 1, false},
+                              {false, false, 2, 2, true},
+                              {false, false, 3, 2, false},
+                              {false, false, 3, 3, false}}}),
     [](const testing::TestParamInfo<Timeline>& info) { return info.param.name; });
+
+// A program that reads nothing for a while gets at most a second's burst
+// after the press it was shown first.
+TEST(FireButtonBurst, ClicksBeyondTheMostThatWaitAreDropped) {
+    boardsim::FireButton button;
+    std::uint64_t pressedAnswers = 0;
+    std::uint64_t releasedAnswers = 0;
+    for (int click = 0; click < 3 * boardsim::FireButton::kMostWaitingClicks; ++click)
+        button.update(false, true, pressedAnswers, releasedAnswers);
+    // The program reads again: each answer carries what the button says.
+    int presses = 0;
+    bool pressed = false;
+    for (int answer = 0; answer < 100; ++answer) {
+        const bool now = button.update(false, false, pressedAnswers, releasedAnswers);
+        presses += now && !pressed;
+        pressed = now;
+        ++(now ? pressedAnswers : releasedAnswers);
+    }
+    EXPECT_EQ(presses, 1 + boardsim::FireButton::kMostWaitingClicks);
+}
 
 }  // namespace
