@@ -77,10 +77,9 @@ bool isStartPrompt(const screen::RgbImage& shot) {
            screen::findColour(shot, screen::ColourClass::TextBlack).pixelCount > 500;
 }
 
-bool isMatch(const screen::RgbImage& shot) {
-    const std::optional<screen::Box> box = targetBox(shot);
-    return box && box->width == kTargetSize && box->height == kTargetSize && crosshairCentre(shot);
-}
+// The match: a target and the crosshair, which may hide part of the target
+// (it stays where the last click left it, and the target may come up there).
+bool isMatch(const screen::RgbImage& shot) { return targetBox(shot) && crosshairCentre(shot); }
 
 // One game on the software board, on its own X server. The destructor ends
 // the game and boardsim (their process group), then the server.
@@ -108,6 +107,25 @@ public:
 
     bool started() { return server_.running() && x_.isOpen() && game_ && game_->started(); }
     screen::XConnection& x() { return x_; }
+
+    // The match's target seen whole: the pointer, and with it the crosshair,
+    // moved to the far corner from where `shot` shows the target.
+    std::optional<screen::Box> wholeTarget(const screen::RgbImage& shot) {
+        const std::optional<screen::Box> seen = targetBox(shot);
+        if (!seen) return std::nullopt;
+        const Point away{seen->left + seen->width / 2 < 640 ? 1100 : 180,
+                         seen->top + seen->height / 2 < 360 ? 600 : 120};
+        if (!screen::movePointer(x_, away.x, away.y)) return std::nullopt;
+        const std::optional<screen::RgbImage> clear = waitForScreen([&](const auto& next) {
+            const std::optional<Point> crosshair = crosshairCentre(next);
+            const std::optional<screen::Box> box = targetBox(next);
+            return crosshair && std::abs(crosshair->x - away.x) <= 2 &&
+                   std::abs(crosshair->y - away.y) <= 2 && box && box->width == kTargetSize &&
+                   box->height == kTargetSize;
+        });
+        if (!clear) return std::nullopt;
+        return targetBox(*clear);
+    }
     const std::string& displayName() const { return server_.display(); }
     process::ChildProcess& game() { return *game_; }
 
@@ -181,7 +199,9 @@ TEST_P(FollowMouseTest, CalibrateWithClicksThenHitTheTarget) {
 
     const std::optional<screen::RgbImage> match = game_.waitForScreen(isMatch);
     ASSERT_TRUE(match) << "the match did not begin";
-    const screen::Box target = *targetBox(*match);
+    const std::optional<screen::Box> whole = game_.wholeTarget(*match);
+    ASSERT_TRUE(whole) << "the target is not seen whole with the crosshair away from it";
+    const screen::Box target = *whole;
     const Point aim{target.left + target.width / 2, target.top + target.height / 2};
     ASSERT_TRUE(screen::movePointer(x, aim.x, aim.y));
     // The crosshair's picture is centred under the pointer.
@@ -225,18 +245,32 @@ bool clickSixTimes(const std::string& display) {
     return status && status->shellStatus() == 0;
 }
 
+// Waits until a line of the `boardsim --log` file holds `text`.
+bool waitForLogLine(const std::string& logFile, const std::string& text,
+                    std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        std::ifstream lines(logFile);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 TEST(FollowMouseQuickClicks, SixClicksATenthOfASecondApartAreSixPressesInBoardcheck) {
     screen::XvfbServer server;
     ASSERT_TRUE(server.running()) << server.startError();
     const support::TemporaryDirectory scratch("quick-clicks");
     const std::string fifo = scratch.file("board");
     process::ChildOptions options;
-    options.argv = {BOARDSIM_PROGRAM,   "--follow-mouse", "--control", fifo,    "--",
+    const std::string log = scratch.file("board.log");
+    options.argv = {BOARDSIM_PROGRAM,   "--follow-mouse", "--control", fifo,    "--log", log, "--",
                     BOARDCHECK_PROGRAM, "--seconds",      "3",         "--json"};
     options.environment = {"DISPLAY=" + server.display()};
     process::ChildProcess boardsim(options);
     ASSERT_TRUE(support::sendControl(fifo, "# boardcheck runs"));
-    std::this_thread::sleep_for(300ms);  // boardcheck has the board open by now
+    ASSERT_TRUE(waitForLogLine(log, " answer ", 10s)) << "boardcheck read nothing";
     ASSERT_TRUE(clickSixTimes(server.display()));
     const std::optional<process::ExitStatus> status = boardsim.waitForExit(20s);
     ASSERT_TRUE(status);
@@ -282,16 +316,27 @@ TEST(FollowMouseQuickClicks, SixClicksATenthOfASecondApartAreSixShotsInAMatch) {
     ASSERT_TRUE(game.click(40ms));
     const std::optional<screen::RgbImage> match = game.waitForScreen(isMatch);
     ASSERT_TRUE(match) << "the match did not begin";
-    const screen::Box target = *targetBox(*match);
-    ASSERT_TRUE(screen::movePointer(game.x(), target.left + target.width / 2,
-                                    target.top + target.height / 2));
-    std::this_thread::sleep_for(100ms);  // the crosshair is on the target
+    const std::optional<screen::Box> whole = game.wholeTarget(*match);
+    ASSERT_TRUE(whole) << "the target is not seen whole with the crosshair away from it";
+    const screen::Box target = *whole;
+    const Point aim{target.left + target.width / 2, target.top + target.height / 2};
+    ASSERT_TRUE(screen::movePointer(game.x(), aim.x, aim.y));
+    ASSERT_TRUE(game.waitForScreen([&](const auto& shot) {
+        const std::optional<Point> crosshair = crosshairCentre(shot);
+        return crosshair && std::abs(crosshair->x - aim.x) <= 2 &&
+               std::abs(crosshair->y - aim.y) <= 2;
+    })) << "the crosshair did not come to the target";
 
     ASSERT_TRUE(support::sendControl(fifo, "# the burst"));
+    ASSERT_TRUE(waitForLogLine(log, " control # the burst", 10s));
     ASSERT_TRUE(clickSixTimes(game.displayName()));
-    // The first lands on the target; each of the six is a shot the game read.
-    EXPECT_TRUE(game.game().waitForOutput("HIT\n", 5s)) << game.game().standardOutput();
-    std::this_thread::sleep_for(200ms);
+    // The first lands on the target; each of the six is a shot the game read,
+    // the last of them a while after the clicks on a loaded machine.
+    EXPECT_TRUE(game.game().waitForOutput("HIT\n", 10s)) << game.game().standardOutput();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (firePressesReadAfter(log, "# the burst") < 6 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
     ASSERT_TRUE(game.game().sendSignal(SIGINT));
     ASSERT_TRUE(game.game().waitForExit(10s));
     EXPECT_EQ(firePressesReadAfter(log, "# the burst"), 6);
