@@ -1,5 +1,7 @@
 #include "pointer_session.h"
 
+#include "desktop_notice.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -69,6 +71,9 @@ void PointerSession::startCalibration() {
     std::printf(
         "boardpointer: calibrating: aim at the pointer and fire, at the middle and near the top, "
         "bottom, left and right edges.\n");
+    announceOnDesktop("The light gun needs calibrating",
+                      "Aim at the pointer and fire: in the middle, then near the top, bottom, "
+                      "left and right edges.");
     showTarget();
 }
 

@@ -446,4 +446,42 @@ TEST_F(BoardpointerDesktop, XTestMovesBeforeTheButtonAsClientsSeeIt) {
     EXPECT_LE(move.time, press.time);
 }
 
+// Under the user unit its lines go to the journal, where nobody reads them:
+// a calibration is announced through the session bus as a desktop
+// notification. A private bus, watched by dbus-monitor; the journal stream
+// is the one systemd would name, standard output itself.
+TEST_F(BoardpointerDesktop, UnderTheUserUnitACalibrationIsANotification) {
+    process::ChildOptions busOptions;
+    busOptions.argv = {"dbus-daemon", "--session", "--nofork", "--print-address"};
+    busOptions.environment = {"LD_PRELOAD"};
+    process::ChildProcess& bus =
+        *programs_.emplace_back(std::make_unique<process::ChildProcess>(busOptions));
+    ASSERT_TRUE(bus.waitForOutput("\n", 10s)) << bus.standardError();
+    const std::string address = bus.standardOutput().substr(0, bus.standardOutput().find('\n'));
+    process::ChildOptions monitorOptions;
+    monitorOptions.argv = {"dbus-monitor", "--address", address,
+                           "interface='org.freedesktop.Notifications'"};
+    monitorOptions.environment = {"LD_PRELOAD"};
+    process::ChildProcess& monitor =
+        *programs_.emplace_back(std::make_unique<process::ChildProcess>(monitorOptions));
+    ASSERT_TRUE(monitor.waitForOutput("NameAcquired", 10s)) << monitor.standardError();
+
+    process::ChildOptions options;
+    options.argv = {"sh",
+                    "-c",
+                    "JOURNAL_STREAM=$(stat -L -c %d:%i /proc/$$/fd/1) exec \"$0\" \"$@\"",
+                    BOARDPOINTER_PATH,
+                    "--backend",
+                    "uinput",
+                    "--calibrate"};
+    options.environment = {"XDG_STATE_HOME=" + state_.path().string(),
+                           "DBUS_SESSION_BUS_ADDRESS=" + address};
+    programs_.push_back(testbed_.spawn(options));
+    ASSERT_TRUE(programs_.back()->waitForOutput("boardpointer: calibrating", 10s))
+        << programs_.back()->standardOutput() << programs_.back()->standardError();
+    EXPECT_TRUE(monitor.waitForOutput("The light gun needs calibrating", 10s))
+        << monitor.standardOutput();
+    EXPECT_NE(monitor.standardOutput().find("member=Notify"), std::string::npos);
+}
+
 }  // namespace
