@@ -482,6 +482,14 @@ TEST_F(BoardpointerDesktop, UnderTheUserUnitACalibrationIsANotification) {
     EXPECT_TRUE(monitor.waitForOutput("The light gun needs calibrating", 10s))
         << monitor.standardOutput();
     EXPECT_NE(monitor.standardOutput().find("member=Notify"), std::string::npos);
+
+    // On a console someone reads (no journal stream), the line alone.
+    options.argv = {BOARDPOINTER_PATH, "--backend", "uinput", "--calibrate"};
+    programs_.push_back(testbed_.spawn(options));
+    ASSERT_TRUE(programs_.back()->waitForOutput("boardpointer: calibrating", 10s));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(linesWith(monitor.standardOutput(), "The light gun needs calibrating").size(), 1u)
+        << monitor.standardOutput();
 }
 
 }  // namespace
