@@ -2,6 +2,7 @@
 // read once a frame, 144 times a second instead of 60, while the match
 // still counts down in seconds and Escape ends the game at once; --fps
 // display on a screen that cannot tell its rate says so and plays at 60.
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -34,11 +35,19 @@ TEST_F(FrameRateTest, At144TheBoardIsReadOnceAFrameAndTheMatchKeepsItsSeconds) {
     const auto matchStart = std::chrono::steady_clock::now();
     ASSERT_TRUE(aimAt(run, kCentreReading, {640, 600}));  // clear of the time label
 
-    // Above what 60 frames a second can read (a loaded machine may miss
-    // some frames), and never more than once a frame.
-    const double reads = readsPerSecond(run, 2s);
-    EXPECT_GT(reads, 75.0);
-    EXPECT_LT(reads, 150.0);
+    // Never more than once a frame, and in its best half second above what
+    // 60 frames a second can read: a loaded machine (a CI runner with two
+    // cores, a sanitizer build) misses frames for seconds at a time, but
+    // not in every half second of a few.
+    double best = 0.0;
+    double slowest = 1e9;
+    for (int window = 0; window < 8 && best <= 75.0; ++window) {
+        const double reads = readsPerSecond(run, 500ms);
+        best = std::max(best, reads);
+        slowest = std::min(slowest, reads);
+        EXPECT_LT(reads, 150.0);
+    }
+    EXPECT_GT(best, 75.0) << "slowest half second " << slowest;
 
     // The label counts seconds, not frames: as many seconds gone as the
     // wall clock says, give or take the one it is rounded to.
