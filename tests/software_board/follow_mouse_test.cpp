@@ -584,18 +584,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FollowMouseLostDisplay, CommandRunsOnWithTheLastReading) {
     auto server = std::make_unique<screen::XvfbServer>();
     ASSERT_TRUE(server->running());
+    const support::TemporaryDirectory scratch("lost-display");
+    const std::string goOn = scratch.file("go-on");
     process::ChildOptions options;
-    options.argv = {
-        BOARDSIM_PROGRAM, "--follow-mouse", "--", "sh", "-c", "sleep 1.5; echo command ended"};
+    // The command runs until the test has seen boardsim lose the display.
+    options.argv = {BOARDSIM_PROGRAM,
+                    "--follow-mouse",
+                    "--",
+                    "sh",
+                    "-c",
+                    "echo command started; while [ ! -e \"$0\" ]; do sleep 0.05; done; "
+                    "echo command ended",
+                    goOn};
     options.environment = {"DISPLAY=" + server->display()};
     process::ChildProcess boardsim(options);
-    std::this_thread::sleep_for(500ms);  // the follower is looking at the pointer by now
+    // The follower is looking at the pointer before the command starts.
+    ASSERT_TRUE(boardsim.waitForOutput("command started\n", 10s)) << boardsim.standardError();
     server->stop();
     EXPECT_TRUE(boardsim.waitForErrorOutput("lost the X display", 5s)) << boardsim.standardError();
+    EXPECT_TRUE(std::ofstream(goOn).good());
     const std::optional<process::ExitStatus> status = boardsim.waitForExit(10s);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->shellStatus(), 0);
-    EXPECT_EQ(boardsim.standardOutput(), "command ended\n");
+    EXPECT_EQ(boardsim.standardOutput(), "command started\ncommand ended\n");
 }
 
 }  // namespace
