@@ -6,7 +6,8 @@
 #  - build-tsan: the whole project with ThreadSanitizer (clang, which also
 #    keeps the project's warnings clean under a second compiler), and the
 #    threaded tests run under it: CTest labels "reader"
-#    (background reader) and "probe" (boardprobe and its event thread).
+#    (background reader), "probe" (boardprobe and its event thread) and
+#    "scores" (the arcade's score keeper and writers).
 #
 #   bash scripts/sanitizers.sh          # both suites
 #   bash scripts/sanitizers.sh asan     # one of them: asan | tsan
@@ -147,7 +148,7 @@ run_tsan() {
   cmake --build "$build" -j"$jobs" || return 1
   local status=0
   ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900 --no-tests=error \
-    -L '^(reader|probe)$' || status=$?
+    -L '^(reader|probe|scores)$' || status=$?
   check_reports "$build" "ThreadSanitizer" || status=1
   unset TSAN_OPTIONS
   return "$status"
