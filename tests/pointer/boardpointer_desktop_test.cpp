@@ -257,7 +257,10 @@ TEST_F(BoardpointerDesktop, LibinputFollowsTheAimAndTheShots) {
 
     // The aim, as libinput's share of each axis (within 1 %).
     const std::pair<double, double> aims[] = {{0.25, 0.75}, {0.9, 0.1}, {0.5, 0.5}};
-    for (const auto& [x, y] : aims) {
+    for (const auto& aim : aims) {
+        // Plain names: a lambda may not capture a structured binding (clang 14).
+        const double x = aim.first;
+        const double y = aim.second;
         aimAt(x, y);
         const auto near = [&] {
             const std::vector<SeenEvent> events = seenEvents(libinput.standardOutput());
