@@ -182,8 +182,10 @@ TEST_F(BoardSensor, AScriptKeepsItsOwnPaceForAProgramThatAsksFaster) {
         script[static_cast<std::size_t>(i)].at = std::chrono::milliseconds(100 * i);
     }
     ASSERT_TRUE(testbed.setAnswerScript(board, script));
-    read();
+    // Before the first request: the script's times count from its answer,
+    // which reaches this thread however late a loaded machine lets it.
     const auto first = std::chrono::steady_clock::now();
+    read();
     read();
     read();
     EXPECT_GE(std::chrono::steady_clock::now() - first,
