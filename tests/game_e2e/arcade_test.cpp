@@ -269,11 +269,21 @@ TEST_F(ArcadeTest, TwoPlayersShareTheTargetAndEachEntersTheirInitials) {
     // Either player chooses; then the one target is shared.
     const ScreenPoint classic = menuTargetOf(ArcadeMode::Classic);
     ASSERT_TRUE(shootAt(run, players, 2, classic));
+    std::optional<ScreenPoint> hitTarget;
     for (int player : {2, 1}) {
-        const std::optional<screen::RgbImage> shot = run.waitForScreen(isMatchScreen);
+        // After a hit the target moves: a screenshot taken before the next
+        // frame still shows it where it was hit.
+        const auto targetMoved = [&hitTarget](const screen::RgbImage& image) {
+            if (!isMatchScreen(image)) return false;
+            const std::optional<ScreenPoint> centre = targetCentre(image);
+            return centre && (!hitTarget || std::abs(centre->x - hitTarget->x) > 1.0 ||
+                              std::abs(centre->y - hitTarget->y) > 1.0);
+        };
+        const std::optional<screen::RgbImage> shot = run.waitForScreen(targetMoved);
         ASSERT_TRUE(shot);
         const std::optional<ScreenPoint> target = targetCentre(*shot);
         ASSERT_TRUE(target);
+        hitTarget = target;
         ASSERT_TRUE(shootAt(run, players, player, *target));
         ASSERT_TRUE(run.waitForLines("HIT " + std::to_string(player), 1, 3s)) << run.output();
     }
