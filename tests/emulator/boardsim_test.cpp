@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -476,7 +477,12 @@ TEST(Boardsim, RefusesControlLinesItCannotTakeWhole) {
 // keeps a bounded window of them, not every one.
 TEST(Boardsim, KeepsABoundedWindowOfTheUinputEventsItIsSent) {
     // 2,000 writes of 1,024 events: some 49 MB of events kept whole.
-    auto child = boardsim({"--uinput", "--", UINPUT_FLOOD_PATH, "2000"});
+    // Under AddressSanitizer freed blocks wait in its quarantine (256 MB)
+    // before reuse, and would count as kept.
+    std::vector<std::string> environment;
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+        environment.push_back(std::string("ASAN_OPTIONS=") + asan + ":quarantine_size_mb=0");
+    auto child = boardsim({"--uinput", "--", UINPUT_FLOOD_PATH, "2000"}, environment);
     const auto status = child->waitForExit(60s);
     ASSERT_TRUE(status);
     ASSERT_EQ(status->shellStatus(), 0) << child->standardError();
