@@ -333,9 +333,11 @@ TEST_F(BoardpointerUinput, ASteadyHandCalibratesItAtTheFirstTry) {
         << program().standardOutput();
     // The hand's error, a third of a degree, is under 1 % of the ±20° across.
     constexpr int kHandTolerance = kExtent / 50;
-    for (const auto& [x, y] :
-         {std::pair{kExtent / 5, kExtent / 4}, std::pair{kExtent * 4 / 5, 1000},
-          std::pair{kExtent / 2, kExtent - 1000}}) {
+    for (const auto& aim : {std::pair{kExtent / 5, kExtent / 4}, std::pair{kExtent * 4 / 5, 1000},
+                            std::pair{kExtent / 2, kExtent - 1000}}) {
+        // Plain names: a lambda may not capture a structured binding (clang 14).
+        const int x = aim.first;
+        const int y = aim.second;
         aimAt(x, y);
         EXPECT_TRUE(waitFor([&](const UinputDevice& d) {
             const Position at = positionOf(d);
