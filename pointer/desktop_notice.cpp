@@ -22,7 +22,7 @@ bool consoleIsTheJournal() {
 
 }  // namespace
 
-void announceOnDesktop(const std::string& summary, const std::string& body) {
+void announceOnDesktop(const char* summary, const char* body) {
     if (!consoleIsTheJournal() || std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) return;
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -33,8 +33,8 @@ void announceOnDesktop(const std::string& summary, const std::string& body) {
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
         "org.freedesktop.Notifications", "Notify",
-        g_variant_new("(susssasa{sv}i)", "boardpointer", 0U, "input-mouse", summary.c_str(),
-                      body.c_str(), nullptr, nullptr, -1),
+        g_variant_new("(susssasa{sv}i)", "boardpointer", 0U, "input-mouse", summary, body, nullptr,
+                      nullptr, -1),
         nullptr, G_DBUS_CALL_FLAGS_NONE, kBusWaitMs, nullptr, &error);
     // No notification service: the journal line stays the only word.
     if (reply != nullptr) g_variant_unref(reply);
