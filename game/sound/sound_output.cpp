@@ -64,8 +64,8 @@ void SoundOutput::settle(State state) {
 }
 
 void SoundOutput::openStream() {
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, SoundMixer::kOutputRate, kChannels};
-    stream_.reset(pa_stream_new(context_.get(), "Game sounds", &spec, nullptr));
+    const pa_sample_spec format{PA_SAMPLE_S16NE, SoundMixer::kOutputRate, kChannels};
+    stream_.reset(pa_stream_new(context_.get(), "Game sounds", &format, nullptr));
     if (!stream_) {
         settle(State::Failed);
         return;
@@ -74,7 +74,7 @@ void SoundOutput::openStream() {
     pa_stream_set_write_callback(stream_.get(), onWritable, this);
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
-    attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kQueuedMicroseconds, &spec));
+    attributes.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kQueuedMicroseconds, &format));
     attributes.prebuf = static_cast<std::uint32_t>(-1);
     attributes.minreq = static_cast<std::uint32_t>(-1);
     attributes.fragsize = static_cast<std::uint32_t>(-1);
