@@ -21,10 +21,10 @@
 #include <libusb.h>
 
 #include "board_identity.h"
-#include "board_search.h"
 #include "console_pause.h"
 #include "device_listing.h"
 #include "event_loop.h"
+#include "find_board_device.h"
 #include "interface_preparation.h"
 #include "output_check.h"
 #include "program_information.h"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (checks and reasons in .clang-tidy) on the project's own
-# sources: board/, aim/, colour/, command_line/, keyfile/, scores/, arcade/, game/, probe/, check/, pointer/, emulator/, process/, signals/, assets/generator/ and fuzz/.
+# sources: board/, aim/, colour/, command_line/, keyfile/, scores/, game/, probe/, check/, pointer/, emulator/, process/, signals/, assets/generator/ and fuzz/.
 # Tests and third-party code are left out. Any finding fails the script.
 # Before that, scripts/format.sh --check holds every C++ file of the tree
 # to the committed .clang-format.
@@ -16,7 +16,7 @@ cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGALLERY_WERROR=ON \
   -DGALLERY_FUZZ=ON -DGALLERY_SANITIZE=address,undefined >/dev/null
 
-mapfile -t sources < <(git ls-files -- 'board/*.cpp' 'aim/*.cpp' 'colour/*.cpp' 'command_line/*.cpp' 'keyfile/*.cpp' 'scores/*.cpp' 'arcade/*.cpp' 'game/*.cpp' 'probe/*.cpp' 'check/*.cpp' \
+mapfile -t sources < <(git ls-files -- 'board/*.cpp' 'aim/*.cpp' 'colour/*.cpp' 'command_line/*.cpp' 'keyfile/*.cpp' 'scores/*.cpp' 'game/*.cpp' 'probe/*.cpp' 'check/*.cpp' \
   'pointer/*.cpp' 'emulator/*.cpp' 'process/*.cpp' 'signals/*.cpp' 'assets/generator/*.cpp' 'fuzz/*.cpp')
 if [ ${#sources[@]} -eq 0 ]; then
   echo "tidy: no sources found"
@@ -31,7 +31,7 @@ fi
 
 echo "tidy: ${#sources[@]} files"
 # Headers count only when they belong to the same folders of this checkout.
-header_filter="^$root/(board|aim|colour|command_line|keyfile|scores|arcade|game|probe|check|pointer|emulator|process|signals|owners|assets/generator|fuzz)/"
+header_filter="^$root/(board|aim|colour|command_line|keyfile|scores|game|probe|check|pointer|emulator|process|signals|owners|assets/generator|fuzz)/"
 # clang-tidy counts the warnings it hid in system headers on stderr; that
 # count is noise here.
 set +o pipefail

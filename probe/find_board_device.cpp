@@ -1,4 +1,4 @@
-#include "board_search.h"
+#include "find_board_device.h"
 
 #include <cstdio>
 
