@@ -6,19 +6,8 @@
 #include "board_identity.h"
 #include "device_listing.h"
 
-namespace {
-
-// What a user who may not open the board does next. The README is named
-// where it is installed too (the Debian package compresses it).
-constexpr const char* kPermissionHint =
-    "Permission denied on the board (16c0:05dc): install the udev rule described under \"Board "
-    "permissions\" in the README (installed: /usr/share/doc/gallery/README.md.gz; or man "
-    "gallery), or run as root for a test.\n";
-
-}  // namespace
-
-UsbContext::UsbContext() : context(makeContext()) {
-    if (!context) {
+UsbContext::UsbContext(OpenFailureReport initFailure) : context(makeContext()) {
+    if (!context && initFailure == OpenFailureReport::Printed) {
         std::fputs("Erorr occur while initializing \"libusb\"\n", stdout);
         std::fflush(stdout);
     }
@@ -78,7 +67,7 @@ bool UsbContext::openFound(libusb_device* device, std::unique_ptr<KestovaUsbDevi
             // is a hint, for stderr.
             std::fputs("\n", stdout);
             std::fflush(stdout);
-            std::fputs(kPermissionHint, stderr);
+            std::fprintf(stderr, "%s\n", kBoardPermissionHint);
         }
         return false;
     }

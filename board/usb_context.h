@@ -9,12 +9,21 @@
 #include "kestova_usb_device.h"
 #include "usb_owners.h"
 
+// What a user who may not open the board does next: one line, no newline.
+// The README is named where it is installed too (the Debian package
+// compresses it).
+inline constexpr const char* kBoardPermissionHint =
+    "Permission denied on the board (16c0:05dc): install the udev rule described under \"Board "
+    "permissions\" in the README (installed: /usr/share/doc/gallery/README.md.gz; or man "
+    "gallery), or run as root for a test.";
+
 // Owns the program's libusb context: created on construction, ended on
-// destruction. A failed initialisation prints one line and leaves the
-// context empty; every operation then behaves as if no device were attached.
+// destruction. A failed initialisation prints one line (none when
+// `initFailure` is Silent) and leaves the context empty (get() is null);
+// every operation then behaves as if no device were attached.
 class UsbContext {
 public:
-    UsbContext();
+    explicit UsbContext(OpenFailureReport initFailure = OpenFailureReport::Printed);
     ~UsbContext();
 
     UsbContext(const UsbContext&) = delete;

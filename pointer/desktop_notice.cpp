@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,14 +11,15 @@ namespace {
 
 constexpr int kBusWaitMs = 500;
 
-// Standard output is the journal stream systemd set up for the unit.
+// Standard error, where its lines go, is the journal stream systemd set up
+// for the unit.
 bool consoleIsTheJournal() {
     const char* stream = std::getenv("JOURNAL_STREAM");
     unsigned long long device = 0;
     unsigned long long inode = 0;
     if (stream == nullptr || std::sscanf(stream, "%llu:%llu", &device, &inode) != 2) return false;
     struct stat out {};
-    return fstat(1, &out) == 0 && out.st_dev == device && out.st_ino == inode;
+    return fstat(STDERR_FILENO, &out) == 0 && out.st_dev == device && out.st_ino == inode;
 }
 
 }  // namespace

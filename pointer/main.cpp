@@ -20,6 +20,7 @@
 #include "pointer_options.h"
 #include "pointer_output.h"
 #include "pointer_session.h"
+#include "pointer_voice.h"
 #include "record_inbox.h"
 #include "saved_aims.h"
 #include "signals/ending_signals.h"
@@ -71,9 +72,29 @@ std::optional<SavedAims> savedAims() {
     return SavedAims(base / "boardpointer" / "aim.ini", kFractionsScreen);
 }
 
-bool findBoard(UsbContext& usb, const std::string& port, std::unique_ptr<KestovaUsbDevice>& board,
-               OpenFailureReport report) {
-    return port.empty() ? usb.findBoard(board, report) : usb.findBoardAt(port, board, report);
+// The board at `port`, or the first one found when it is empty; one whose
+// descriptor cannot be read is passed over. Says nothing: its caller does.
+bool findBoard(UsbContext& usb, const std::string& port, std::unique_ptr<KestovaUsbDevice>& board) {
+    return usb.findBoardWhere(
+        [&port](const std::string& place) { return port.empty() || place == port; }, board,
+        OpenFailureReport::Silent);
+}
+
+// Why no board was taken at the start, with what to do next.
+void sayWhyNoBoard(const UsbContext& usb, const std::string& port) {
+    if (usb.get() == nullptr) {
+        say("libusb cannot start, so no board can be looked for.");
+    } else if (usb.lastOpenError() == LIBUSB_ERROR_ACCESS) {
+        say("%s", kBoardPermissionHint);
+    } else if (usb.lastOpenError() != 0) {
+        say("the board cannot be opened: %s.", libusb_strerror(usb.lastOpenError()));
+    } else if (!port.empty()) {
+        say("no board at %s; plug it in there, or leave out --board to take the first board "
+            "found",
+            port.c_str());
+    } else {
+        say("Cannot find Kestova Board.");
+    }
 }
 
 double secondsOf(Clock::time_point time) {
@@ -138,7 +159,7 @@ ReplugEnd waitForReplug(UsbContext& usb, const std::string& port,
             return ReplugEnd::Stopped;
         if (ready > 0 && !serveOutput(fds[1], output, session)) return ReplugEnd::OutputGone;
         if (Clock::now() < nextLook) continue;
-        if (findBoard(usb, port, board, OpenFailureReport::Silent)) return ReplugEnd::Back;
+        if (findBoard(usb, port, board)) return ReplugEnd::Back;
         nextLook = Clock::now() + std::chrono::milliseconds(kReplugLookMs);
     }
 }
@@ -160,8 +181,8 @@ void finishOutput(PointerOutput& output, PointerSession& session,
         if (!serveOutput(fds[1], output, session)) return;
     }
     if (const std::optional<PointerButton> held = session.heldOnOutput())
-        std::printf("boardpointer: the X display reads nothing; button %d stays pressed.\n",
-                    *held == PointerButton::Left ? 1 : 3);
+        say("the X display reads nothing; button %d stays pressed.",
+            *held == PointerButton::Left ? 1 : 3);
 }
 
 // --output list: the monitors on standard output, one a line, "NAME WxH+X+Y".
@@ -169,7 +190,7 @@ int listOutputs() {
     std::string why;
     const std::optional<std::vector<ScreenOutput>> outputs = screenOutputs(why);
     if (!outputs) {
-        std::fprintf(stderr, "boardpointer: cannot list the outputs: %s\n", why.c_str());
+        say("cannot list the outputs: %s", why.c_str());
         return kStatusFailed;
     }
     for (const ScreenOutput& output : *outputs)
@@ -184,8 +205,7 @@ std::optional<PointerRect> namedOutput(const std::string& name) {
     std::string why;
     const std::optional<std::vector<ScreenOutput>> outputs = screenOutputs(why);
     if (!outputs) {
-        std::fprintf(stderr, "boardpointer: cannot find the output %s: %s\n", name.c_str(),
-                     why.c_str());
+        say("cannot find the output %s: %s", name.c_str(), why.c_str());
         return std::nullopt;
     }
     std::string names;
@@ -194,10 +214,8 @@ std::optional<PointerRect> namedOutput(const std::string& name) {
             return PointerRect{output.x, output.y, output.width, output.height};
         names += (names.empty() ? "" : ", ") + output.name;
     }
-    std::fprintf(
-        stderr,
-        "boardpointer: no output %s on this display; it has %s (boardpointer --output list)\n",
-        name.c_str(), names.empty() ? "none" : names.c_str());
+    say("no output %s on this display; it has %s (boardpointer --output list)", name.c_str(),
+        names.empty() ? "none" : names.c_str());
     return std::nullopt;
 }
 
@@ -221,20 +239,15 @@ int runPointer(int argc, char** argv, int& endedBy) {
                                     signals::StopSignals::Afterwards::KeepBlocked);
     RecordInbox inbox;
     if (!stop.error().empty() || !inbox.ready()) {
-        std::fputs("boardpointer: cannot set up its signals and wakes\n", stderr);
+        say("cannot set up its signals and wakes");
         return kStatusFailed;
     }
 
     // Declared first, so that it ends after the board.
-    UsbContext usb;
+    UsbContext usb(OpenFailureReport::Silent);
     std::unique_ptr<KestovaUsbDevice> board;
-    if (!findBoard(usb, options.board, board, OpenFailureReport::Printed)) {
-        std::fputs("Cannot find Kestova Board.\n", stdout);
-        if (!options.board.empty())
-            std::fprintf(stderr,
-                         "boardpointer: no board at %s; plug it in there, or leave out --board "
-                         "to take the first board found\n",
-                         options.board.c_str());
+    if (!findBoard(usb, options.board, board)) {
+        sayWhyNoBoard(usb, options.board);
         return kStatusFailed;
     }
     const std::string port = board->location();
@@ -243,14 +256,11 @@ int runPointer(int argc, char** argv, int& endedBy) {
     const std::unique_ptr<PointerOutput> output =
         openOutput(options.backend, PointerIdentity{port, options.device}, why);
     if (!output) {
-        std::fprintf(stderr, "boardpointer: no way to move the pointer: %s\n", why.c_str());
+        say("no way to move the pointer: %s", why.c_str());
         return kStatusFailed;
     }
     std::optional<SavedAims> saved = savedAims();
-    if (!saved)
-        std::puts(
-            "boardpointer: the fitted aim will not be kept: neither XDG_STATE_HOME nor HOME is "
-            "set");
+    if (!saved) say("the fitted aim will not be kept: neither XDG_STATE_HOME nor HOME is set");
     // The area aimed over, in the output's units, and the key its fit is saved under.
     std::unique_ptr<PointerOutput> area;
     std::string fitKey = port;
@@ -259,10 +269,9 @@ int runPointer(int argc, char** argv, int& endedBy) {
         std::string screenWhy;
         if (!output->inScreenPixels()) screen = desktopPixels(screenWhy);
         if (!screen) {
-            std::fprintf(stderr,
-                         "boardpointer: the area needs the screen's size in pixels: %s; set "
-                         "DISPLAY or use --backend xtest\n",
-                         screenWhy.c_str());
+            say("the area needs the screen's size in pixels: %s; set DISPLAY or use --backend "
+                "xtest",
+                screenWhy.c_str());
             return kStatusFailed;
         }
         // The monitor's rectangle, or the whole screen; the area lies on it.
@@ -278,16 +287,16 @@ int runPointer(int argc, char** argv, int& endedBy) {
             pixels = centredAspect({monitor.width, monitor.height}, *options.aspect);
         if (options.area || options.aspect) {
             if (!fitsIn(pixels, {monitor.width, monitor.height})) {
-                std::fprintf(stderr, "boardpointer: the area %s is not on the screen of %dx%d\n",
-                             areaText(pixels).c_str(), monitor.width, monitor.height);
+                say("the area %s is not on the screen of %dx%d", areaText(pixels).c_str(),
+                    monitor.width, monitor.height);
                 return kStatusFailed;
             }
             pixels.x += monitor.x;
             pixels.y += monitor.y;
         }
         if (!fitsIn(pixels, *screen)) {
-            std::fprintf(stderr, "boardpointer: the area %s is not on the screen of %dx%d\n",
-                         areaText(pixels).c_str(), screen->width, screen->height);
+            say("the area %s is not on the screen of %dx%d", areaText(pixels).c_str(),
+                screen->width, screen->height);
             return kStatusFailed;
         }
         area = areaOf(*output, inUnits(pixels, *screen, output->extent()));
@@ -298,7 +307,7 @@ int runPointer(int argc, char** argv, int& endedBy) {
                                 (options.output.empty() ? "" : " (output " + options.output + ")");
     PointerSession session(moved, fitKey, std::move(saved), options, follows);
     const auto outputGone = [&output] {
-        std::printf("boardpointer: %s.\n", output->lastError().c_str());
+        say("%s.", output->lastError().c_str());
         return kStatusFailed;
     };
     if (!session.flush()) return outputGone();
@@ -309,8 +318,7 @@ int runPointer(int argc, char** argv, int& endedBy) {
         board->reportReaderDisconnect(false);
         board->setReaderPause(std::chrono::milliseconds(options.pollIntervalMs));
         if (!board->startReader()) {
-            std::printf("boardpointer: the board at %s cannot be read in the background.\n",
-                        port.c_str());
+            say("the board at %s cannot be read in the background.", port.c_str());
             if (session.releaseAll()) finishOutput(*output, session, stop);
             return kStatusFailed;
         }
@@ -326,14 +334,13 @@ int runPointer(int argc, char** argv, int& endedBy) {
         }
 
         board.reset();
-        std::printf("boardpointer: the board at %s went away; waiting for it to come back.\n",
-                    port.c_str());
+        say("the board at %s went away; waiting for it to come back.", port.c_str());
         switch (waitForReplug(usb, port, board, *output, session, stop, endedBy)) {
             case ReplugEnd::Back: break;
             case ReplugEnd::Stopped: finishOutput(*output, session, stop); return kStatusStopped;
             case ReplugEnd::OutputGone: return outputGone();
         }
-        std::printf("boardpointer: the board is back at %s.\n", port.c_str());
+        say("the board is back at %s.", port.c_str());
         if (!session.resume()) return outputGone();
     }
 }

@@ -1,8 +1,8 @@
 #include "pointer_session.h"
 
 #include "desktop_notice.h"
+#include "pointer_voice.h"
 
-#include <cstdio>
 #include <utility>
 
 PointerSession::PointerSession(PointerOutput& output, std::string port,
@@ -23,8 +23,8 @@ PointerSession::PointerSession(PointerOutput& output, std::string port,
     }
     if (saved) saver_.emplace(std::move(*saved));
     if (!follows.empty())
-        std::printf("boardpointer: following %s, %s.\n", follows.c_str(),
-                    aim_ ? "with its saved fit" : "calibrating first");
+        say("following %s, %s.", follows.c_str(),
+            aim_ ? "with its saved fit" : "calibrating first");
     if (!aim_) startCalibration();
 }
 
@@ -68,9 +68,8 @@ bool PointerSession::resume() {
 
 void PointerSession::startCalibration() {
     calibration_.emplace(extent_);
-    std::printf(
-        "boardpointer: calibrating: aim at the pointer and fire, at the middle and near the top, "
-        "bottom, left and right edges.\n");
+    say("calibrating: aim at the pointer and fire, at the middle and near the top, bottom, left "
+        "and right edges.");
     announceOnDesktop("The light gun needs calibrating",
                       "Aim at the pointer and fire: in the middle, then near the top, bottom, "
                       "left and right edges.");
@@ -78,7 +77,7 @@ void PointerSession::startCalibration() {
 }
 
 void PointerSession::showTarget() {
-    std::printf("boardpointer: aim at the pointer (%s) and fire.\n", calibration_->pointName());
+    say("aim at the pointer (%s) and fire.", calibration_->pointName());
     // Put there again even when it stands there: it may have been moved.
     pending_.forgetPlace();
     pending_.moveTo(calibration_->target());
@@ -89,18 +88,16 @@ void PointerSession::calibrate(const BoardReading& reading) {
         case PointerCalibration::Event::Waiting: return;
         case PointerCalibration::Event::Taken: showTarget(); return;
         case PointerCalibration::Event::Refused:
-            std::printf("boardpointer: that shot is refused: %s.\n",
-                        misfireReason(calibration_->misfire()));
+            say("that shot is refused: %s.", misfireReason(calibration_->misfire()));
             showTarget();
             return;
         case PointerCalibration::Event::CentreAgain:
-            std::printf(
-                "boardpointer: four shots in a row are refused: the middle may be off; once more "
-                "from the middle.\n");
+            say("four shots in a row are refused: the middle may be off; once more from the "
+                "middle.");
             showTarget();
             return;
         case PointerCalibration::Event::NoFit:
-            std::printf("boardpointer: the five shots fit no seat; once more.\n");
+            say("the five shots fit no seat; once more.");
             showTarget();
             return;
         case PointerCalibration::Event::Done: break;
@@ -108,7 +105,7 @@ void PointerSession::calibrate(const BoardReading& reading) {
     aim_.emplace(calibration_->fit(), calibration_->centre(), smooth_);
     calibration_.reset();
     save();
-    std::printf("boardpointer: calibrated.\n");
+    say("calibrated.");
 }
 
 void PointerSession::point(const BoardReading& reading, double seconds) {
@@ -117,7 +114,7 @@ void PointerSession::point(const BoardReading& reading, double seconds) {
     if (step.recentre) {
         aim_->recentre(reading.yaw, reading.pitch);
         save();
-        std::printf("boardpointer: recentred.\n");
+        say("recentred.");
     }
     pending_.add(step);
 }

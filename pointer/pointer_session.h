@@ -17,8 +17,8 @@
 #include "saved_aims.h"
 
 // One board driving one output: the calibration while there is no fit, then
-// the pointer's moves and shots. Console lines go to standard output. Main
-// thread.
+// the pointer's moves and shots. Its lines are said as pointer_voice.h
+// says. Main thread.
 class PointerSession {
 public:
     // `saved` may be empty (no home to keep a fit in). `follows` names the

@@ -472,7 +472,7 @@ TEST_F(BoardpointerDesktop, UnderTheUserUnitACalibrationIsANotification) {
     process::ChildOptions options;
     options.argv = {"sh",
                     "-c",
-                    "JOURNAL_STREAM=$(stat -L -c %d:%i /proc/$$/fd/1) exec \"$0\" \"$@\"",
+                    "JOURNAL_STREAM=$(stat -L -c %d:%i /proc/$$/fd/2) exec \"$0\" \"$@\"",
                     BOARDPOINTER_PATH,
                     "--backend",
                     "uinput",
@@ -480,7 +480,7 @@ TEST_F(BoardpointerDesktop, UnderTheUserUnitACalibrationIsANotification) {
     options.environment = {"XDG_STATE_HOME=" + state_.path().string(),
                            "DBUS_SESSION_BUS_ADDRESS=" + address};
     programs_.push_back(testbed_.spawn(options));
-    ASSERT_TRUE(programs_.back()->waitForOutput("boardpointer: calibrating", 10s))
+    ASSERT_TRUE(programs_.back()->waitForErrorOutput("boardpointer: calibrating", 10s))
         << programs_.back()->standardOutput() << programs_.back()->standardError();
     EXPECT_TRUE(monitor.waitForOutput("The light gun needs calibrating", 10s))
         << monitor.standardOutput();
@@ -489,7 +489,7 @@ TEST_F(BoardpointerDesktop, UnderTheUserUnitACalibrationIsANotification) {
     // On a console someone reads (no journal stream), the line alone.
     options.argv = {BOARDPOINTER_PATH, "--backend", "uinput", "--calibrate"};
     programs_.push_back(testbed_.spawn(options));
-    ASSERT_TRUE(programs_.back()->waitForOutput("boardpointer: calibrating", 10s));
+    ASSERT_TRUE(programs_.back()->waitForErrorOutput("boardpointer: calibrating", 10s));
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(linesWith(monitor.standardOutput(), "The light gun needs calibrating").size(), 1u)
         << monitor.standardOutput();

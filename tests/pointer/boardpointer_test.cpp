@@ -143,21 +143,21 @@ protected:
     // Aims at the pointer wherever the calibration puts it, five times, off
     // it by `hand` (degrees of yaw and pitch at each point).
     void calibrate(const std::array<std::pair<double, double>, 5>& hand = {}) {
-        ASSERT_TRUE(program_->waitForOutput("boardpointer: calibrating", 10s))
+        ASSERT_TRUE(program_->waitForErrorOutput("boardpointer: calibrating", 10s))
             << program_->standardOutput() << program_->standardError();
         const char* points[] = {"(the middle)", "(near the top edge)", "(near the bottom edge)",
                                 "(near the left edge)", "(near the right edge)"};
         for (std::size_t i = 0; i < hand.size(); ++i) {
             const char* point = points[i];
-            ASSERT_TRUE(program_->waitForOutput(point, 10s)) << program_->standardOutput();
+            ASSERT_TRUE(program_->waitForErrorOutput(point, 10s)) << program_->standardError();
             const auto at = pointer();
             ASSERT_TRUE(at);
             send(seat_.aimAt(at->x, at->y, hand[i].first, hand[i].second));
             std::this_thread::sleep_for(50ms);
             pressFire();
         }
-        ASSERT_TRUE(program_->waitForOutput("boardpointer: calibrated.", 10s))
-            << program_->standardOutput();
+        ASSERT_TRUE(program_->waitForErrorOutput("boardpointer: calibrated.", 10s))
+            << program_->standardError();
     }
 
     void aimAt(int x, int y) { send(seat_.aimAt(x, y)); }
@@ -192,12 +192,33 @@ TEST_F(Boardpointer, AfterACalibrationThePointerGoesWhereTheBoardAimsCornersIncl
     ASSERT_TRUE(program_->sendSignal(SIGINT));
     const auto status = program_->waitForExit(10s);
     ASSERT_TRUE(status);
-    EXPECT_EQ(status->shellStatus(), 0) << program_->standardOutput();
+    EXPECT_EQ(status->shellStatus(), 0) << program_->standardError();
     start({"--board", "1-1"}, {"--device", "16c0:05dc@2"});
     aimAt(200, 100);
     EXPECT_TRUE(waitForPointerAt(200, 100));
-    EXPECT_EQ(program_->standardOutput().find("calibrating"), std::string::npos)
-        << program_->standardOutput();
+    EXPECT_EQ(program_->standardError().find("calibrating"), std::string::npos)
+        << program_->standardError();
+}
+
+// Every line it says, from the start to a stop, names it and goes to
+// standard error: standard output stays for what a user asks for.
+TEST_F(Boardpointer, EachLineItSaysBeginsWithItsNameOnStandardError) {
+    start();
+    calibrate();
+    aimAt(300, 200);
+    EXPECT_TRUE(waitForPointerAt(300, 200));
+    send("unplug");
+    ASSERT_TRUE(program_->waitForErrorOutput("went away", 5s)) << program_->standardError();
+    send("plug");
+    ASSERT_TRUE(program_->waitForErrorOutput("is back", 10s)) << program_->standardError();
+    ASSERT_TRUE(program_->sendSignal(SIGTERM));
+    ASSERT_TRUE(program_->waitForExit(10s));
+    EXPECT_EQ(program_->standardOutput(), "");
+    std::istringstream said(program_->standardError());
+    int lines = 0;
+    for (std::string line; std::getline(said, line); ++lines)
+        EXPECT_EQ(line.rfind("boardpointer: ", 0), 0u) << line;
+    EXPECT_GE(lines, 10);
 }
 
 TEST_F(Boardpointer, AShotClicksButton1WhereTheBoardAimsAndOffTheScreenButton3InPlace) {
@@ -298,8 +319,8 @@ TEST_F(Boardpointer, SmoothedTheShotStillGoesWhereTheRawReadingPoints) {
 TEST_F(Boardpointer, ASteadyHandCalibratesItAtTheFirstTry) {
     start();
     calibrate({{{0.05, -0.1}, {0.3, -0.1}, {-0.25, 0.15}, {0.1, 0.3}, {-0.15, -0.3}}});
-    EXPECT_EQ(program_->standardOutput().find("refused"), std::string::npos)
-        << program_->standardOutput();
+    EXPECT_EQ(program_->standardError().find("refused"), std::string::npos)
+        << program_->standardError();
     // A third of a degree is 11 pixels across, 20 down here.
     for (const auto& [x, y] : {std::pair{200, 150}, std::pair{1100, 80}, std::pair{640, 650}}) {
         aimAt(x, y);
@@ -326,9 +347,9 @@ TEST_F(Boardpointer, AnAspectAimsOverItsCentredRectangleOnly) {
                                 0xffffff);
     ASSERT_TRUE(window.isOpen());
     start({"--output", "screen", "--aspect", "4:3"});
-    ASSERT_TRUE(program_->waitForOutput("(the middle)", 10s)) << program_->standardError();
+    ASSERT_TRUE(program_->waitForErrorOutput("(the middle)", 10s)) << program_->standardError();
     ASSERT_TRUE(waitForPointerAt(640, 360));
-    ASSERT_TRUE(program_->waitForOutput("calibrating", 0ms));
+    ASSERT_TRUE(program_->waitForErrorOutput("calibrating", 0ms));
     calibrate();
     // The left and right points stood near the rectangle's edges, not the screen's.
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{200, 100}, {1100, 650}}) {
@@ -378,8 +399,8 @@ TEST_F(Boardpointer, ABouncingFireIsOneClickAPress) {
     ASSERT_TRUE(window.isOpen());
     start({}, {"--bounce-fire", "15"});
     calibrate();
-    EXPECT_EQ(program_->standardOutput().find("refused"), std::string::npos)
-        << program_->standardOutput();
+    EXPECT_EQ(program_->standardError().find("refused"), std::string::npos)
+        << program_->standardError();
     send("shot on");
     aimAt(500, 400);
     ASSERT_TRUE(waitForPointerAt(500, 400));
@@ -400,7 +421,7 @@ TEST_F(Boardpointer, FireAtTheMiddleWithShotsDisabledRecentresTheAim) {
     aimAt(kWidth / 2, kHeight / 2);
     ASSERT_FALSE(waitForPointerAt(kWidth / 2, kHeight / 2, 300ms));
     pressFire();
-    ASSERT_TRUE(program_->waitForOutput("boardpointer: recentred.", 5s));
+    ASSERT_TRUE(program_->waitForErrorOutput("boardpointer: recentred.", 5s));
     EXPECT_TRUE(waitForPointerAt(kWidth / 2, kHeight / 2));
     aimAt(100, 600);
     EXPECT_TRUE(waitForPointerAt(100, 600));
@@ -437,7 +458,7 @@ TEST_F(BoardpointerStalledServer, AStopStillEndsIt) {
     ASSERT_TRUE(program_->sendSignal(SIGTERM));
     const auto status = program_->waitForExit(5s);
     resumeTheServer();
-    ASSERT_TRUE(status) << "still running: " << program_->standardOutput();
+    ASSERT_TRUE(status) << "still running: " << program_->standardError();
     EXPECT_EQ(status->shellStatus(), 0);
 }
 
@@ -474,19 +495,20 @@ TEST_F(BoardpointerStalledServer, TheClicksAndTheNewestPlaceGoOutOnceItReadsAgai
 // the calibration puts it on its target again, where the player aims.
 TEST_F(Boardpointer, BackDuringTheCalibrationThePointerIsOnItsTargetAgain) {
     start();
-    ASSERT_TRUE(program_->waitForOutput("(the middle)", 10s)) << program_->standardOutput();
+    ASSERT_TRUE(program_->waitForErrorOutput("(the middle)", 10s)) << program_->standardError();
     send(seat_.aimAt(kWidth / 2, kHeight / 2));
     std::this_thread::sleep_for(50ms);
     pressFire();
-    ASSERT_TRUE(program_->waitForOutput("(near the top edge)", 10s)) << program_->standardOutput();
+    ASSERT_TRUE(program_->waitForErrorOutput("(near the top edge)", 10s))
+        << program_->standardError();
     const auto target = pointer();
     ASSERT_TRUE(target);
     send("unplug");
-    ASSERT_TRUE(program_->waitForOutput("went away", 5s)) << program_->standardOutput();
+    ASSERT_TRUE(program_->waitForErrorOutput("went away", 5s)) << program_->standardError();
     ASSERT_TRUE(screen::movePointer(*x_, 100, 600));
     ASSERT_TRUE(waitForPointerAt(100, 600));
     send("plug");
-    ASSERT_TRUE(program_->waitForOutput("is back", 10s)) << program_->standardOutput();
+    ASSERT_TRUE(program_->waitForErrorOutput("is back", 10s)) << program_->standardError();
     EXPECT_TRUE(waitForPointerAt(target->x, target->y));
 }
 
@@ -513,7 +535,7 @@ TEST_F(Boardpointer, ALockedStateFolderHoldsNothingUp) {
     ASSERT_TRUE(program_->sendSignal(SIGTERM));
     const auto status = program_->waitForExit(10s);
     close(locked);
-    ASSERT_TRUE(status) << program_->standardOutput();
+    ASSERT_TRUE(status) << program_->standardError();
     EXPECT_EQ(status->shellStatus(), 0);
 }
 
@@ -521,10 +543,10 @@ TEST_F(Boardpointer, ALockedStateFolderHoldsNothingUp) {
 TEST_F(Boardpointer, WithoutAHomeItSaysTheFitWillNotBeKept) {
     environment_ = {"XDG_STATE_HOME", "HOME"};
     start();
-    ASSERT_TRUE(program_->waitForOutput("boardpointer: calibrating", 10s))
-        << program_->standardOutput();
+    ASSERT_TRUE(program_->waitForErrorOutput("boardpointer: calibrating", 10s))
+        << program_->standardError();
     // Then the start line says what it follows, and the calibration begins.
-    const std::string said = program_->standardOutput();
+    const std::string said = program_->standardError();
     const std::string first =
         "boardpointer: the fitted aim will not be kept: neither XDG_STATE_HOME nor HOME is set\n"
         "boardpointer: following the board at 1-1 through XTest on " +
@@ -539,27 +561,27 @@ TEST_F(Boardpointer, TheStartLineSaysWhatItFollows) {
     ASSERT_TRUE(program_->sendSignal(SIGINT));
     ASSERT_TRUE(program_->waitForExit(10s));
     start({"--aspect", "4:3"});
-    ASSERT_TRUE(program_->waitForOutput("boardpointer: following", 10s))
-        << program_->standardOutput();
-    EXPECT_NE(program_->standardOutput().find("boardpointer: following the board at 1-1 through "
-                                              "XTest on " +
-                                              server_.display() +
-                                              " over 960x720+160+0, calibrating first.\n"),
+    ASSERT_TRUE(program_->waitForErrorOutput("boardpointer: following", 10s))
+        << program_->standardError();
+    EXPECT_NE(program_->standardError().find("boardpointer: following the board at 1-1 through "
+                                             "XTest on " +
+                                             server_.display() +
+                                             " over 960x720+160+0, calibrating first.\n"),
               std::string::npos)
-        << program_->standardOutput();
+        << program_->standardError();
 }
 
 TEST_F(Boardpointer, ALostDisplayEndsItInOneLineWithStatus1) {
     start();
-    ASSERT_TRUE(program_->waitForOutput("(the middle)", 10s)) << program_->standardOutput();
+    ASSERT_TRUE(program_->waitForErrorOutput("(the middle)", 10s)) << program_->standardError();
     // With the board still, nothing goes out: the connection's end itself
     // is seen (so that a user unit's restart comes).
     server_.stop();
     const auto status = program_->waitForExit(10s);
-    ASSERT_TRUE(status) << program_->standardOutput();
+    ASSERT_TRUE(status) << program_->standardError();
     EXPECT_EQ(status->shellStatus(), 1);
-    EXPECT_TRUE(program_->waitForOutput("boardpointer: lost the X display.\n", 0ms))
-        << program_->standardOutput();
+    EXPECT_TRUE(program_->waitForErrorOutput("boardpointer: lost the X display.\n", 0ms))
+        << program_->standardError();
 }
 
 // How a press is ended while fire is held.
@@ -591,21 +613,22 @@ TEST_P(BoardpointerHeldFire, LetsTheButtonGo) {
         ASSERT_TRUE(program_->sendSignal(c.signal));
     }
     EXPECT_TRUE(waitForButton(screen::kLeftButton, false));
-    EXPECT_TRUE(program_->waitForOutput(c.line, 5s)) << program_->standardOutput();
+    EXPECT_TRUE(program_->waitForErrorOutput(c.line, 5s)) << program_->standardError();
     if (c.signal) {
         const auto status = program_->waitForExit(10s);
         ASSERT_TRUE(status);
-        EXPECT_EQ(status->shellStatus(), c.status) << program_->standardOutput();
+        EXPECT_EQ(status->shellStatus(), c.status) << program_->standardError();
         return;
     }
-    // That one line alone.
-    EXPECT_EQ(program_->standardOutput().find("[KestovaUsbDevice"), std::string::npos)
-        << program_->standardOutput();
+    // That one line alone, in its own voice.
+    EXPECT_EQ(program_->standardError().find("[KestovaUsbDevice"), std::string::npos)
+        << program_->standardError();
+    EXPECT_EQ(program_->standardOutput(), "");
     // Back at the same port: it goes on; fire still held presses nothing
     // until it is released.
     send("plug");
-    ASSERT_TRUE(program_->waitForOutput("boardpointer: the board is back at 1-1.", 10s))
-        << program_->standardOutput();
+    ASSERT_TRUE(program_->waitForErrorOutput("boardpointer: the board is back at 1-1.", 10s))
+        << program_->standardError();
     aimAt(700, 200);
     EXPECT_TRUE(waitForPointerAt(700, 200));
     EXPECT_TRUE(waitForButton(screen::kLeftButton, false, 0ms));
@@ -674,6 +697,10 @@ TEST_P(BoardpointerRefuses, InOneLineWithItsStatus) {
     if (c.status == 1) {
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }
+    // What a user asks for alone goes to standard output.
+    if (c.status != 0) {
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -683,15 +710,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {BOARDPOINTER_PATH},
                     {"LD_PRELOAD", "UMOCKDEV_DIR"},
                     1,
-                    "Cannot find Kestova Board.\n",
-                    ""},
+                    "",
+                    "boardpointer: Cannot find Kestova Board.\n"},
         RefusalCase{"NoBoardAtThatPort",
                     {BOARDSIM_PATH, "--port", "2.3", "--", BOARDPOINTER_PATH, "--board", "1-1"},
                     {"DISPLAY"},
                     1,
-                    "Cannot find Kestova Board.\n",
+                    "",
                     "boardpointer: no board at 1-1; plug it in there, or leave out --board to take "
                     "the first board found\n"},
+        RefusalCase{"ABoardItMayNotOpen",
+                    {BOARDSIM_PATH, "--access-denied", "--", BOARDPOINTER_PATH},
+                    {"DISPLAY"},
+                    1,
+                    "",
+                    "boardpointer: Permission denied on the board (16c0:05dc): install the udev "
+                    "rule described under \"Board permissions\" in the README"},
         RefusalCase{"NoDisplayNorUinput",
                     {BOARDSIM_PATH, "--", BOARDPOINTER_PATH},
                     {"DISPLAY"},

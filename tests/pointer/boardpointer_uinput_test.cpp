@@ -174,14 +174,14 @@ protected:
     // Aims at the pointer wherever the calibration puts it, five times, off
     // it by `hand`.
     void calibrate(const Hand& hand = {}) {
-        ASSERT_TRUE(program().waitForOutput("boardpointer: calibrating", 10s))
+        ASSERT_TRUE(program().waitForErrorOutput("boardpointer: calibrating", 10s))
             << program().standardOutput() << program().standardError();
         const char* points[] = {"(the middle)", "(near the top edge)", "(near the bottom edge)",
                                 "(near the left edge)", "(near the right edge)"};
         Position last;
         for (std::size_t i = 0; i < hand.size(); ++i) {
             const char* point = points[i];
-            ASSERT_TRUE(program().waitForOutput(point, 10s)) << program().standardOutput();
+            ASSERT_TRUE(program().waitForErrorOutput(point, 10s)) << program().standardError();
             ASSERT_TRUE(waitFor([&](const UinputDevice& d) {
                 const Position at = positionOf(d);
                 return at.x >= 0 && at.y >= 0 && (at.x != last.x || at.y != last.y);
@@ -192,8 +192,8 @@ protected:
             std::this_thread::sleep_for(50ms);
             pressFire();
         }
-        ASSERT_TRUE(program().waitForOutput("boardpointer: calibrated.", 10s))
-            << program().standardOutput();
+        ASSERT_TRUE(program().waitForErrorOutput("boardpointer: calibrated.", 10s))
+            << program().standardError();
     }
 
     boardemu::UsbTestbed testbed_;
@@ -329,8 +329,8 @@ TEST_F(BoardpointerUinput, PointsAndShootsSendingOnlyChangesOneReportPerRecord) 
 TEST_F(BoardpointerUinput, ASteadyHandCalibratesItAtTheFirstTry) {
     start();
     calibrate({{{0.05, -0.1}, {0.3, -0.1}, {-0.25, 0.15}, {0.1, 0.3}, {-0.15, -0.3}}});
-    EXPECT_EQ(program().standardOutput().find("refused"), std::string::npos)
-        << program().standardOutput();
+    EXPECT_EQ(program().standardError().find("refused"), std::string::npos)
+        << program().standardError();
     // The hand's error, a third of a degree, is under 1 % of the ±20° across.
     constexpr int kHandTolerance = kExtent / 50;
     for (const auto& aim : {std::pair{kExtent / 5, kExtent / 4}, std::pair{kExtent * 4 / 5, 1000},
@@ -357,7 +357,7 @@ TEST_F(BoardpointerUinput, AStopReleasesTheHeldButtonAndRemovesTheDevice) {
     ASSERT_TRUE(program().sendSignal(SIGINT));
     const auto status = program().waitForExit(10s);
     ASSERT_TRUE(status);
-    EXPECT_EQ(status->shellStatus(), 0) << program().standardOutput();
+    EXPECT_EQ(status->shellStatus(), 0) << program().standardError();
     const UinputDevice gone = device();
     EXPECT_TRUE(gone.removed);
     ASSERT_GE(gone.events.size(), 2u);
@@ -376,13 +376,13 @@ TEST_F(BoardpointerUinput, AnUnplugReleasesTheHeldButtonAndTheSameDeviceGoesOn) 
     ASSERT_TRUE(waitFor([](const UinputDevice& d) { return keyEvents(d, BTN_LEFT, 1) == 1; }));
     ASSERT_TRUE(testbed_.unplug(board_));
     EXPECT_TRUE(waitFor([](const UinputDevice& d) { return keyEvents(d, BTN_LEFT, 0) == 1; }));
-    ASSERT_TRUE(program().waitForOutput("went away", 5s)) << program().standardOutput();
+    ASSERT_TRUE(program().waitForErrorOutput("went away", 5s)) << program().standardError();
     EXPECT_FALSE(device().removed);
 
     setShot(false);
     setFire(false);
     ASSERT_TRUE(testbed_.plug(board_));
-    ASSERT_TRUE(program().waitForOutput("is back", 5s)) << program().standardOutput();
+    ASSERT_TRUE(program().waitForErrorOutput("is back", 5s)) << program().standardError();
     const int last = kExtent - 1;
     aimAt(last / 5, last / 5);
     EXPECT_TRUE(waitForPositionNear(last / 5, last / 5));
@@ -414,8 +414,8 @@ TEST_F(BoardpointerUinput, ASavedFitNoSeatCanGiveIsNamedAndCalibratedAnew) {
             aimAt(kExtent / 5, kExtent / 4);
             EXPECT_TRUE(waitForPositionNear(kExtent / 5, kExtent / 4));
         } else {
-            EXPECT_TRUE(pointer.waitForOutput("boardpointer: calibrating", 10s))
-                << pointer.standardOutput();
+            EXPECT_TRUE(pointer.waitForErrorOutput("boardpointer: calibrating", 10s))
+                << pointer.standardError();
             EXPECT_NE(pointer.standardOutput().find(
                           "Ignoring the saved aim in " + file.string() +
                           ": [board 1-2.3] holds no possible aim: " +
@@ -506,7 +506,7 @@ TEST(BoardsimUinput, ServesTheCommandAndLogsItsDeviceAndEvents) {
     options.environment = {"XDG_STATE_HOME=" + dir};
     process::ChildProcess boardsim(options);
     ASSERT_TRUE(boardsim.started()) << boardsim.error();
-    EXPECT_TRUE(boardsim.waitForOutput("aim at the pointer (the middle)", 10s))
+    EXPECT_TRUE(boardsim.waitForErrorOutput("aim at the pointer (the middle)", 10s))
         << boardsim.standardOutput() << boardsim.standardError();
     std::this_thread::sleep_for(100ms);  // the first move reaches the device
     ASSERT_TRUE(boardsim.sendSignal(SIGINT));
