@@ -234,11 +234,12 @@ private:
 SavedAims::SavedAims(std::filesystem::path file, ScreenExtent screen)
     : file_(std::move(file)), screen_(screen) {}
 
-std::optional<AimFit> SavedAims::load(const std::string& board) {
-    std::string problem;
-    const KeyFileOwner keys = readFile(file_, problem);
+std::optional<AimFit> SavedAims::load(const std::string& board, std::string& problem) {
+    problem.clear();
+    std::string why;
+    const KeyFileOwner keys = readFile(file_, why);
     const auto complain = [&] {
-        std::printf("Ignoring the saved aim in %s: %s\n", file_.c_str(), problem.c_str());
+        problem = "Ignoring the saved aim in " + file_.string() + ": " + why;
         return std::nullopt;
     };
     if (!keys) return complain();
@@ -249,19 +250,21 @@ std::optional<AimFit> SavedAims::load(const std::string& board) {
         if (!last) return std::nullopt;
         group = boardGroup(last.get());
         if (!g_key_file_has_group(keys.get(), group.c_str())) {
-            problem = "the last board " + printableExcerpt(last.get()) + " has no aim";
+            why = "the last board " + printableExcerpt(last.get()) + " has no aim";
             return complain();
         }
     }
     AimFit fit;
     std::optional<AimCentre> centre;
-    if (!readBoard(keys.get(), group, fit, centre, problem)) return complain();
+    if (!readBoard(keys.get(), group, fit, centre, why)) return complain();
     return fitInUnits(fit, screen_);
 }
 
-bool SavedAims::save(const std::string& board, const AimFit& fit, std::optional<AimCentre> centre) {
+bool SavedAims::save(const std::string& board, const AimFit& fit, std::string& problem,
+                     std::optional<AimCentre> centre) {
+    problem.clear();
     const auto complain = [&](const std::string& why) {
-        std::printf("Cannot save the aim to %s: %s\n", file_.c_str(), why.c_str());
+        problem = "Cannot save the aim to " + file_.string() + ": " + why;
         return false;
     };
     const std::filesystem::path target = throughLinks(file_);
@@ -273,8 +276,8 @@ bool SavedAims::save(const std::string& board, const AimFit& fit, std::optional<
     if (lstat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
         return complain("not a regular file");
 
-    std::string problem;
-    KeyFileOwner keys = readFile(target, problem);
+    std::string unread;  // the file is replaced whole then
+    KeyFileOwner keys = readFile(target, unread);
     if (keys) {
         dropUnsoundBoards(keys.get());
     } else {

@@ -56,26 +56,29 @@ public:
     // The fit saved for `board`, else the last one saved; nothing when there
     // is none. A file that cannot be read, is damaged or is not the game's,
     // or a fit no seat can give (a scale beyond a screen of +-89.5 degrees,
-    // a centre reading beyond the board's +-999.99), is reported in one line
-    // on stdout and not used.
-    std::optional<AimFit> load(const std::string& board);
+    // a centre reading beyond the board's +-999.99), is not used: `problem`
+    // then holds the line its program prints ("Ignoring the saved aim in
+    // FILE: why", no newline); else it is left empty.
+    std::optional<AimFit> load(const std::string& board, std::string& problem);
 
     // Saves `fit` for `board` and makes it the last one, keeping the sound
     // fits of the other boards (a file that is not the game's is replaced
     // whole, a damaged fit dropped). Writes a temporary file and renames it
     // over the old one, so that a crash leaves the old file whole. False,
-    // after one line on stdout, when it cannot be written, or when another
-    // program holds the folder's lock longer than kLockPatience.
-    bool save(const std::string& board, const AimFit& fit,
+    // with `problem` the line its program prints ("Cannot save the aim to
+    // FILE: why", no newline), when it cannot be written, or when another
+    // program holds the folder's lock longer than kLockPatience; `problem`
+    // is left empty when it saved.
+    bool save(const std::string& board, const AimFit& fit, std::string& problem,
               std::optional<AimCentre> centre = std::nullopt);
 
     // Whether the file holds a fit saved for `board` itself (not the last
-    // one's standing in). Prints nothing.
+    // one's standing in).
     bool holds(const std::string& board);
 
     // The centre reading saved with the fit that `load` answers; nothing
     // when none was saved with it (or there is no fit, or `load` refuses
-    // it). Prints nothing.
+    // it); what is wrong with it is load's to say.
     std::optional<AimCentre> loadCentre(const std::string& board);
 
     const std::filesystem::path& file() const { return file_; }

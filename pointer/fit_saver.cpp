@@ -1,6 +1,9 @@
 #include "fit_saver.h"
 
+#include <string>
 #include <utility>
+
+#include "pointer_voice.h"
 
 FitSaver::FitSaver(SavedAims saved) : saved_(std::move(saved)), worker_([this] { work(); }) {}
 
@@ -29,7 +32,8 @@ void FitSaver::work() {
         const Job job = std::move(*job_);
         job_.reset();
         lock.unlock();
-        saved_.save(job.port, job.fit, job.centre);
+        std::string problem;
+        if (!saved_.save(job.port, job.fit, problem, job.centre)) say("%s", problem.c_str());
         lock.lock();
     }
 }

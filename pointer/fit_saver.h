@@ -12,8 +12,8 @@
 // Saves the fits on a thread of its own, so that a save held up (another
 // program holding its folder's lock, a slow disk) never freezes the pointer
 // or keeps a signal waiting. Only the newest fit waits: a save it replaces
-// would be written over anyway. SavedAims says in one line why, when it
-// cannot save. Calls from one thread (the main loop).
+// would be written over anyway. A save that fails is said in one line, why
+// included, from the saving thread. Calls from one thread (the main loop).
 class FitSaver {
 public:
     explicit FitSaver(SavedAims saved);

@@ -17,7 +17,9 @@ PointerSession::PointerSession(PointerOutput& output, std::string port,
     // board's or area's stands in for it.
     const bool ownFitOnly = options.area || options.aspect || !options.output.empty();
     if (!options.calibrate && saved && (!ownFitOnly || saved->holds(port_))) {
-        const std::optional<AimFit> fit = saved->load(port_);
+        std::string problem;
+        const std::optional<AimFit> fit = saved->load(port_, problem);
+        if (!problem.empty()) say("%s", problem.c_str());
         const std::optional<AimCentre> centre = saved->loadCentre(port_);
         if (fit && centre) aim_.emplace(fitInUnits(*fit, extent_), *centre, smooth_);
     }

@@ -9,8 +9,10 @@
 #include <array>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "aim_fit.h"
 #include "board_identity.h"
@@ -35,7 +37,9 @@ int main() {
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state == nullptr) return 1;
     SavedAims saved(std::string(state) + "/boardpointer/aim.ini", kFractionsScreen);
-    const std::optional<AimFit> fractions = saved.load("1-1");
+    std::string problem;
+    const std::optional<AimFit> fractions = saved.load("1-1", problem);
+    if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
     const std::optional<AimCentre> centre = saved.loadCentre("1-1");
     Display* display = XOpenDisplay(nullptr);
     if (!fractions || !centre || display == nullptr) return 1;

@@ -200,8 +200,13 @@ bool measureRound(Measured measured, std::chrono::duration<double> window, Round
         return false;
     }
     const std::string state = testbed.rootDir() + "/state";
-    SavedAims(state + "/boardpointer/aim.ini", kFractionsScreen)
-        .save("1-1", fitInFractions(seatFit(), PointerExtent{kWidth, kHeight}), AimCentre{});
+    std::string problem;
+    if (!SavedAims(state + "/boardpointer/aim.ini", kFractionsScreen)
+             .save("1-1", fitInFractions(seatFit(), PointerExtent{kWidth, kHeight}), problem,
+                   AimCentre{})) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return false;
+    }
 
     boardemu::UinputNode* node = nullptr;
     std::optional<MotionWatcher> watcher;

@@ -1,5 +1,8 @@
 #include "fitted_calibration.h"
 
+#include <cstdio>
+#include <string>
+
 #include "screen_layout.h"
 
 namespace {
@@ -27,7 +30,9 @@ FittedShot takeFittedShot(FittedAimState& fitted, int step, const BoardReading& 
     }
     fitted.fit = round.fit;
     fitted.takeAllFive = false;
-    if (fitted.saved) fitted.saved->save(fitted.board, *round.fit);
+    std::string problem;
+    if (fitted.saved && !fitted.saved->save(fitted.board, *round.fit, problem))
+        std::printf("%s\n", problem.c_str());
     return FittedShot::Fitted;
 }
 
@@ -35,7 +40,11 @@ void prepareFittedAim(FittedAimState& fitted, const std::string& board,
                       const std::filesystem::path& savedAims, bool recalibrate) {
     fitted.board = board;
     if (!savedAims.empty()) fitted.saved.emplace(savedAims);
-    if (fitted.saved && !recalibrate) fitted.fit = fitted.saved->load(fitted.board);
+    if (fitted.saved && !recalibrate) {
+        std::string problem;
+        fitted.fit = fitted.saved->load(fitted.board, problem);
+        if (!problem.empty()) std::printf("%s\n", problem.c_str());
+    }
     fitted.takeAllFive = !fitted.fit;
 }
 

@@ -1,9 +1,10 @@
 // The saved aims on disk: a fit comes back as it was saved, per board, with
 // the one saved last standing in for a board not seen before; saving keeps
 // the other boards and leaves no temporary file behind; a file that is not
-// sound is refused with one line and then replaced whole; two games saving
-// at once keep both boards; a link is written through, a FIFO left alone;
-// a fit saved on one screen size serves another.
+// sound is refused with one line (for its program to print) and then
+// replaced whole; two games saving at once keep both boards; a link is
+// written through, a FIFO left alone; a fit saved on one screen size serves
+// another.
 #include "saved_aims.h"
 
 #include <stdlib.h>
@@ -29,6 +30,7 @@ protected:
     std::filesystem::path file() const { return dir_.path() / "gallery" / "aim.ini"; }
 
     support::TemporaryDirectory dir_{"saved-aims"};
+    std::string said_;  // the line a program would print for the last load or save
 };
 
 AimFit someFit(double scale) {
@@ -47,20 +49,23 @@ void expectSameFit(const std::optional<AimFit>& loaded, const AimFit& saved) {
 
 TEST_F(SavedAimsTest, NothingSavedIsNoFitAndNoComplaint) {
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(SavedAims(file()).load("1-1"));
+    said_ = "left over";
+    EXPECT_FALSE(SavedAims(file()).load("1-1", said_));
+    EXPECT_EQ(said_, "");
+    // The library says nothing itself: its program does.
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(SavedAimsTest, EachBoardGetsItsOwnFitAndANewBoardTheLastSaved) {
     SavedAims saved(file());
-    ASSERT_TRUE(saved.save("1-1", someFit(1584.2358049015572)));
-    ASSERT_TRUE(saved.save("1-2.3", someFit(2000.125)));
-    ASSERT_TRUE(saved.save("1-1", someFit(1234.5)));  // saved again: now the last
+    ASSERT_TRUE(saved.save("1-1", someFit(1584.2358049015572), said_));
+    ASSERT_TRUE(saved.save("1-2.3", someFit(2000.125), said_));
+    ASSERT_TRUE(saved.save("1-1", someFit(1234.5), said_));  // saved again: now the last
 
     SavedAims again(file());
-    expectSameFit(again.load("1-1"), someFit(1234.5));
-    expectSameFit(again.load("1-2.3"), someFit(2000.125));
-    expectSameFit(again.load("2-7"), someFit(1234.5));
+    expectSameFit(again.load("1-1", said_), someFit(1234.5));
+    expectSameFit(again.load("1-2.3", said_), someFit(2000.125));
+    expectSameFit(again.load("2-7", said_), someFit(1234.5));
 
     // Only the file itself is left: the temporary one went by its rename.
     std::size_t entries = 0;
@@ -85,12 +90,13 @@ AimFit scaledFit(const AimFit& fit, double byWidth, double byHeight) {
 }
 
 TEST_F(SavedAimsTest, AFitSavedOnOneScreenSizeServesAnother) {
-    ASSERT_TRUE(SavedAims(file(), ScreenExtent{1920.0, 1080.0}).save("1-1", someFit(2400.0)));
-    expectSameFit(SavedAims(file()).load("1-1"),
+    ASSERT_TRUE(
+        SavedAims(file(), ScreenExtent{1920.0, 1080.0}).save("1-1", someFit(2400.0), said_));
+    expectSameFit(SavedAims(file()).load("1-1", said_),
                   scaledFit(someFit(2400.0), 1280.0 / 1920.0, 720.0 / 1080.0));
-    expectSameFit(SavedAims(file(), ScreenExtent{1600.0, 600.0}).load("1-1"),
+    expectSameFit(SavedAims(file(), ScreenExtent{1600.0, 600.0}).load("1-1", said_),
                   scaledFit(someFit(2400.0), 1600.0 / 1920.0, 600.0 / 1080.0));
-    expectSameFit(SavedAims(file(), kFractionsScreen).load("1-1"),
+    expectSameFit(SavedAims(file(), kFractionsScreen).load("1-1", said_),
                   scaledFit(someFit(2400.0), 1.0 / 1920.0, 1.0 / 1080.0));
 }
 
@@ -101,26 +107,26 @@ TEST_F(SavedAimsTest, AFileInPixelsOfTheGamesWindowReadsAndIsWrittenAnewInFracti
                              "yaw-foot-pixel=640\npitch-scale=1440\npitch-foot-angle=1.5\n"
                              "pitch-foot-pixel=360\n";
     const AimFit old{TangentAxis{2560.0, -4.25, 640.0}, TangentAxis{1440.0, 1.5, 360.0}};
-    expectSameFit(SavedAims(file()).load("1-1"), old);
-    expectSameFit(SavedAims(file(), ScreenExtent{1920.0, 1080.0}).load("1-1"),
+    expectSameFit(SavedAims(file()).load("1-1", said_), old);
+    expectSameFit(SavedAims(file(), ScreenExtent{1920.0, 1080.0}).load("1-1", said_),
                   scaledFit(old, 1.5, 1.5));
 
-    ASSERT_TRUE(SavedAims(file()).save("1-2", someFit(1500.0)));
+    ASSERT_TRUE(SavedAims(file()).save("1-2", someFit(1500.0), said_));
     std::ifstream in(file());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("format=2"), std::string::npos) << text;
     EXPECT_NE(text.find("yaw-scale=2\n"), std::string::npos) << text;
     EXPECT_NE(text.find("pitch-foot-pixel=0.5\n"), std::string::npos) << text;
-    expectSameFit(SavedAims(file()).load("1-1"), old);
-    expectSameFit(SavedAims(file()).load("1-2"), someFit(1500.0));
+    expectSameFit(SavedAims(file()).load("1-1", said_), old);
+    expectSameFit(SavedAims(file()).load("1-2", said_), someFit(1500.0));
 }
 
 TEST_F(SavedAimsTest, ACentreReadingComesBackWithItsFitAndGoesWhenSavedWithout) {
     SavedAims saved(file());
-    ASSERT_TRUE(saved.save("1-1", someFit(1500.0), AimCentre{12.5, -3.25}));
-    ASSERT_TRUE(saved.save("1-2", someFit(1600.0)));
+    ASSERT_TRUE(saved.save("1-1", someFit(1500.0), said_, AimCentre{12.5, -3.25}));
+    ASSERT_TRUE(saved.save("1-2", someFit(1600.0), said_));
     EXPECT_FALSE(saved.loadCentre("1-2"));
-    ASSERT_TRUE(saved.save("1-2", someFit(1600.0), AimCentre{-170.0, 45.5}));
+    ASSERT_TRUE(saved.save("1-2", someFit(1600.0), said_, AimCentre{-170.0, 45.5}));
 
     SavedAims again(file());
     const std::optional<AimCentre> first = again.loadCentre("1-1");
@@ -131,9 +137,9 @@ TEST_F(SavedAimsTest, ACentreReadingComesBackWithItsFitAndGoesWhenSavedWithout) 
     const std::optional<AimCentre> stranger = again.loadCentre("3-3");
     ASSERT_TRUE(stranger);
     EXPECT_DOUBLE_EQ(stranger->yaw, -170.0);
-    expectSameFit(again.load("1-1"), someFit(1500.0));
+    expectSameFit(again.load("1-1", said_), someFit(1500.0));
 
-    ASSERT_TRUE(again.save("1-1", someFit(1500.0)));  // the game's save: no centre
+    ASSERT_TRUE(again.save("1-1", someFit(1500.0), said_));  // the game's save: no centre
     EXPECT_FALSE(again.loadCentre("1-1"));
 }
 
@@ -144,15 +150,16 @@ TEST_F(SavedAimsTest, AFileThatIsNotSoundIsRefusedInOneLineThenReplaced) {
                              "pitch-foot-angle=0\npitch-foot-pixel=360\n\n[board 1-2]\n";
     SavedAims saved(file());
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(saved.load("1-1"));
-    const std::string line = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(line, "Ignoring the saved aim in " + file().string() +
-                        ": [board 1-1] holds no possible aim\n");
+    EXPECT_FALSE(saved.load("1-1", said_));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(said_, "Ignoring the saved aim in " + file().string() +
+                         ": [board 1-1] holds no possible aim");
 
-    ASSERT_TRUE(saved.save("1-3", someFit(1500.0)));
-    expectSameFit(SavedAims(file()).load("1-3"), someFit(1500.0));
+    ASSERT_TRUE(saved.save("1-3", someFit(1500.0), said_));
+    EXPECT_EQ(said_, "");
+    expectSameFit(SavedAims(file()).load("1-3", said_), someFit(1500.0));
     // The refused fit is gone: the one saved last stands in for its board.
-    expectSameFit(SavedAims(file()).load("1-1"), someFit(1500.0));
+    expectSameFit(SavedAims(file()).load("1-1", said_), someFit(1500.0));
 }
 
 // A value no seat gives (a scale wider than a screen of +-89.5 degrees, a
@@ -186,18 +193,16 @@ TEST_F(SavedAimsTest, AValueNoSeatCanGiveIsNamedInOneLine) {
 
         for (const ScreenExtent screen : {kFormatOneScreen, kFractionsScreen}) {
             SavedAims saved(file(), screen);
-            testing::internal::CaptureStdout();
-            const std::optional<AimFit> fit = saved.load("1-1");
+            const std::optional<AimFit> fit = saved.load("1-1", said_);
             const std::optional<AimCentre> centre = saved.loadCentre("1-1");
-            const std::string said = testing::internal::GetCapturedStdout();
             if (c.says == nullptr) {
                 EXPECT_TRUE(fit && centre);
-                EXPECT_EQ(said, "");
+                EXPECT_EQ(said_, "");
             } else {
                 EXPECT_FALSE(fit);
                 EXPECT_FALSE(centre);
-                EXPECT_EQ(said, "Ignoring the saved aim in " + file().string() +
-                                    ": [board 1-1] holds no possible aim" + c.says + "\n");
+                EXPECT_EQ(said_, "Ignoring the saved aim in " + file().string() +
+                                     ": [board 1-1] holds no possible aim" + c.says);
             }
         }
     }
@@ -218,15 +223,13 @@ TEST_F(SavedAimsTest, AFileOfNoiseIsNamedInOneShortPrintableLine) {
     std::filesystem::create_directories(file().parent_path());
     for (const std::string& text : files) {
         std::ofstream(file(), std::ios::binary | std::ios::trunc) << text;
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(SavedAims(file()).load("1-1"));
-        const std::string line = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(SavedAims(file()).load("1-1", said_));
+        const std::string& line = said_;
         const std::string start = "Ignoring the saved aim in " + file().string() + ": ";
         EXPECT_EQ(line.rfind(start, 0), 0u) << line;
         EXPECT_LE(line.size(), start.size() + 200) << line;
         ASSERT_FALSE(line.empty());
-        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
-        for (const char c : line.substr(0, line.size() - 1)) {
+        for (const char c : line) {
             // Printable ASCII, and the bytes of GLib's curly quotes.
             const auto byte = static_cast<unsigned char>(c);
             EXPECT_TRUE((byte >= 0x20 && byte < 0x7f) || byte == 0xe2 || byte == 0x80 ||
@@ -243,25 +246,26 @@ TEST_F(SavedAimsTest, TwoGamesSavingAtOnceKeepEachOthersBoards) {
     constexpr int kSaves = 25;
     const auto saveMany = [this](const std::string& name) {
         SavedAims saved(file());
+        std::string problem;
         for (int i = 0; i < kSaves; ++i)
-            EXPECT_TRUE(saved.save(name + "." + std::to_string(i), someFit(1000.0 + i)));
+            EXPECT_TRUE(saved.save(name + "." + std::to_string(i), someFit(1000.0 + i), problem))
+                << problem;
     };
     {
         std::jthread first(saveMany, "1-1");
         std::jthread second(saveMany, "2-1");
     }
     SavedAims saved(file());
-    testing::internal::CaptureStdout();
     for (const char* name : {"1-1", "2-1"}) {
         for (int i = 0; i < kSaves; ++i) {
             const std::string board = std::string(name) + "." + std::to_string(i);
             std::ifstream in(file());
             const std::string text(std::istreambuf_iterator<char>(in), {});
             EXPECT_NE(text.find("[board " + board + "]"), std::string::npos) << board << " lost";
-            expectSameFit(saved.load(board), someFit(1000.0 + i));
+            expectSameFit(saved.load(board, said_), someFit(1000.0 + i));
+            EXPECT_EQ(said_, "");
         }
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 // A player who keeps the file elsewhere and links to it: the link stays and
@@ -275,17 +279,17 @@ TEST_F(SavedAimsTest, ALinkedFileIsWrittenThroughTheLink) {
         std::filesystem::remove(target);
         std::filesystem::remove(file());
         if (targetExists) {
-            ASSERT_TRUE(SavedAims(target).save("1-9", someFit(3000.0)));
+            ASSERT_TRUE(SavedAims(target).save("1-9", someFit(3000.0), said_));
         }
         std::filesystem::create_symlink("../dotfiles/aim.ini", file());
 
-        ASSERT_TRUE(SavedAims(file()).save("1-1", someFit(1500.0)));
+        ASSERT_TRUE(SavedAims(file()).save("1-1", someFit(1500.0), said_));
         EXPECT_TRUE(std::filesystem::is_symlink(file()));
-        expectSameFit(SavedAims(target).load("1-1"), someFit(1500.0));
+        expectSameFit(SavedAims(target).load("1-1", said_), someFit(1500.0));
         if (targetExists) {
-            expectSameFit(SavedAims(target).load("1-9"), someFit(3000.0));
+            expectSameFit(SavedAims(target).load("1-9", said_), someFit(3000.0));
         }
-        expectSameFit(SavedAims(file()).load("1-1"), someFit(1500.0));
+        expectSameFit(SavedAims(file()).load("1-1", said_), someFit(1500.0));
     }
 }
 
@@ -294,12 +298,10 @@ TEST_F(SavedAimsTest, AFileThatIsNoRegularFileIsNeitherReadNorReplaced) {
     std::filesystem::create_directories(file().parent_path());
     ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
     SavedAims saved(file());
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(saved.load("1-1"));
-    EXPECT_FALSE(saved.save("1-1", someFit(1500.0)));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Ignoring the saved aim in " + file().string() + ": not a regular file\n" +
-                  "Cannot save the aim to " + file().string() + ": not a regular file\n");
+    EXPECT_FALSE(saved.load("1-1", said_));
+    EXPECT_EQ(said_, "Ignoring the saved aim in " + file().string() + ": not a regular file");
+    EXPECT_FALSE(saved.save("1-1", someFit(1500.0), said_));
+    EXPECT_EQ(said_, "Cannot save the aim to " + file().string() + ": not a regular file");
     EXPECT_EQ(std::filesystem::status(file()).type(), std::filesystem::file_type::fifo);
 }
 

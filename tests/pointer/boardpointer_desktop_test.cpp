@@ -99,7 +99,9 @@ protected:
         ASSERT_NE(uinput_, nullptr) << testbed_.error();
         ASSERT_FALSE(state_.path().empty());
         SavedAims saved(state_.path() / "boardpointer" / "aim.ini", kFractionsScreen);
-        ASSERT_TRUE(saved.save(kPort, fit_, AimCentre{kCentreYaw, kCentrePitch}));
+        std::string problem;
+        ASSERT_TRUE(saved.save(kPort, fit_, problem, AimCentre{kCentreYaw, kCentrePitch}))
+            << problem;
     }
 
     void TearDown() override {

@@ -526,10 +526,12 @@ TEST_F(Boardpointer, ALockedStateFolderHoldsNothingUp) {
     calibrate();
     aimAt(200, 100);
     EXPECT_TRUE(waitForPointerAt(200, 100));
-    EXPECT_TRUE(program_->waitForOutput(
-        "Cannot save the aim to " + folder + "/aim.ini: another program holds its folder's lock\n",
-        10s))
-        << program_->standardOutput();
+    EXPECT_TRUE(program_->waitForErrorOutput("boardpointer: Cannot save the aim to " + folder +
+                                                 "/aim.ini: another program holds its folder's "
+                                                 "lock\n",
+                                             10s))
+        << program_->standardError();
+    EXPECT_EQ(program_->standardOutput(), "");
     aimAt(900, 600);
     EXPECT_TRUE(waitForPointerAt(900, 600));
     ASSERT_TRUE(program_->sendSignal(SIGTERM));

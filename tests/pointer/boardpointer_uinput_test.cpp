@@ -396,9 +396,11 @@ TEST_F(BoardpointerUinput, ASavedFitNoSeatCanGiveIsNamedAndCalibratedAnew) {
     const std::filesystem::path file = state_.path() / "boardpointer" / "aim.ini";
     for (const char* damage : {"", "centre-yaw=1e+308", "yaw-scale=1e-300"}) {
         SCOPED_TRACE(damage);
+        std::string problem;
         ASSERT_TRUE(SavedAims(file, kFractionsScreen)
                         .save("1-2.3", fitInFractions(seat_.fit, ScreenExtent{kExtent, kExtent}),
-                              AimCentre{seat_.centreYaw, seat_.centrePitch}));
+                              problem, AimCentre{seat_.centreYaw, seat_.centrePitch}))
+            << problem;
         if (*damage != '\0') {
             std::ifstream in(file);
             std::string text((std::istreambuf_iterator<char>(in)),
@@ -416,12 +418,13 @@ TEST_F(BoardpointerUinput, ASavedFitNoSeatCanGiveIsNamedAndCalibratedAnew) {
         } else {
             EXPECT_TRUE(pointer.waitForErrorOutput("boardpointer: calibrating", 10s))
                 << pointer.standardError();
-            EXPECT_NE(pointer.standardOutput().find(
-                          "Ignoring the saved aim in " + file.string() +
+            EXPECT_NE(pointer.standardError().find(
+                          "boardpointer: Ignoring the saved aim in " + file.string() +
                           ": [board 1-2.3] holds no possible aim: " +
                           std::string(damage).substr(0, std::string(damage).find('='))),
                       std::string::npos)
-                << pointer.standardOutput();
+                << pointer.standardError();
+            EXPECT_EQ(pointer.standardOutput(), "");
         }
         ASSERT_TRUE(pointer.sendSignal(SIGTERM));
         ASSERT_TRUE(pointer.waitForExit(10s));
