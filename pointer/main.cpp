@@ -23,6 +23,7 @@
 #include "pointer_voice.h"
 #include "record_inbox.h"
 #include "saved_aims.h"
+#include "screen_monitors.h"
 #include "signals/ending_signals.h"
 #include "signals/stop_signals.h"
 #include "usb_context.h"
@@ -188,32 +189,32 @@ void finishOutput(PointerOutput& output, PointerSession& session,
 // --output list: the monitors on standard output, one a line, "NAME WxH+X+Y".
 int listOutputs() {
     std::string why;
-    const std::optional<std::vector<ScreenOutput>> outputs = screenOutputs(why);
-    if (!outputs) {
+    const std::optional<ScreenMonitors> screen = screenMonitors(why);
+    if (!screen) {
         say("cannot list the outputs: %s", why.c_str());
         return kStatusFailed;
     }
-    for (const ScreenOutput& output : *outputs)
-        std::printf("%s %s\n", output.name.c_str(),
-                    areaText(PointerRect{output.x, output.y, output.width, output.height}).c_str());
+    for (const ScreenMonitor& monitor : screen->monitors)
+        std::printf(
+            "%s %s\n", monitor.name.c_str(),
+            areaText(PointerRect{monitor.x, monitor.y, monitor.width, monitor.height}).c_str());
     return 0;
 }
 
-// The rectangle of the screen that --output names, in pixels; nothing after
-// a line that says why.
+// The rectangle of the screen that --output names, a monitor or an output,
+// in pixels; nothing after a line that says why.
 std::optional<PointerRect> namedOutput(const std::string& name) {
     std::string why;
-    const std::optional<std::vector<ScreenOutput>> outputs = screenOutputs(why);
-    if (!outputs) {
+    const std::optional<ScreenMonitors> screen = screenMonitors(why);
+    if (!screen) {
         say("cannot find the output %s: %s", name.c_str(), why.c_str());
         return std::nullopt;
     }
+    if (const std::optional<ScreenMonitor> named = monitorNamed(*screen, name))
+        return PointerRect{named->x, named->y, named->width, named->height};
     std::string names;
-    for (const ScreenOutput& output : *outputs) {
-        if (output.name == name)
-            return PointerRect{output.x, output.y, output.width, output.height};
-        names += (names.empty() ? "" : ", ") + output.name;
-    }
+    for (const ScreenMonitor& monitor : screen->monitors)
+        names += (names.empty() ? "" : ", ") + monitor.name;
     say("no output %s on this display; it has %s (boardpointer --output list)", name.c_str(),
         names.empty() ? "none" : names.c_str());
     return std::nullopt;

@@ -54,14 +54,14 @@ ParsedPointerCommandLine parsePointerOptions(int argc, const char* const* argv) 
             "", "a shape W:H, both above 0"))
         ->excludes(areaOption);
     app.add_option("--output", options.output,
-                   "XTest: keep the pointer on this monitor (a RandR output, as xrandr names it); "
-                   "--output list lists them")
+                   "XTest: keep the pointer on this monitor (as xrandr --listmonitors names it, "
+                   "or an output's name); --output list lists them")
         ->type_name("NAME|list")
         ->check(CLI::Validator(
             [](const std::string& text) {
                 return text.empty() ? std::string("an empty name") : std::string();
             },
-            "", "an output's name or list"));
+            "", "a monitor's name or list"));
     app.add_flag("--calibrate", options.calibrate,
                  "fit the aim first: aim at the pointer and fire, five times");
     app.add_flag("--smooth", options.smooth, "smooth the pointer's moves (a shot is not smoothed)");

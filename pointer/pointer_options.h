@@ -31,8 +31,8 @@ struct PointerOptions {
     // largest centred one of a shape; neither: the whole output.
     std::optional<PointerRect> area;
     std::optional<PointerExtent> aspect;
-    // XTest: the RandR output (monitor) the pointer stays on, and the area
-    // lies on; "list" lists them; empty: the whole screen.
+    // XTest: the monitor (RandR 1.5, or an output by its name) the pointer
+    // stays on and the area lies on; "list" lists them; empty: the whole screen.
     std::string output;
 };
 

@@ -65,16 +65,5 @@ std::unique_ptr<PointerOutput> openXTestOutput(std::string& why);  // pointer/xt
 // device's area, which spans that screen); nothing, with `why`, without.
 std::optional<PointerExtent> desktopPixels(std::string& why);  // pointer/xtest_output.cpp
 
-// A monitor of the X screen: a RandR output that shows a part of it.
-struct ScreenOutput {
-    std::string name;  // as xrandr names it: "HDMI-1"
-    int x = 0;         // its place on the screen, in pixels
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-// The outputs of $DISPLAY's screen that show something, in RandR's order;
-// nothing, with `why`, when the display or RandR cannot be had.
-std::optional<std::vector<ScreenOutput>> screenOutputs(std::string& why);  // xtest_output.cpp
 std::unique_ptr<PointerOutput> openUinputOutput(const PointerIdentity& identity,
                                                 std::string& why);  // pointer/uinput_output.cpp

@@ -1,7 +1,6 @@
 // The X server's core pointer, moved and clicked through the XTest extension.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/extensions/Xrandr.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -160,45 +159,4 @@ std::optional<PointerExtent> desktopPixels(std::string& why) {
     const PointerExtent pixels{DisplayWidth(display, screen), DisplayHeight(display, screen)};
     XCloseDisplay(display);
     return pixels;
-}
-
-std::optional<std::vector<ScreenOutput>> screenOutputs(std::string& why) {
-    const char* name = XDisplayName(nullptr);
-    if (name == nullptr || *name == '\0') {
-        why = "DISPLAY is not set";
-        return std::nullopt;
-    }
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        why = std::string("cannot open the X display ") + name;
-        return std::nullopt;
-    }
-    int event = 0;
-    int error = 0;
-    XRRScreenResources* resources = nullptr;
-    if (XRRQueryExtension(display, &event, &error))
-        resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-    if (resources == nullptr) {
-        XCloseDisplay(display);
-        why = std::string("the X display ") + name + " has no RandR";
-        return std::nullopt;
-    }
-    std::vector<ScreenOutput> outputs;
-    for (int i = 0; i < resources->noutput; ++i) {
-        XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
-        if (output == nullptr) continue;
-        if (output->connection == RR_Connected && output->crtc != 0) {
-            if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, output->crtc)) {
-                if (crtc->width > 0 && crtc->height > 0)
-                    outputs.push_back(ScreenOutput{output->name, crtc->x, crtc->y,
-                                                   static_cast<int>(crtc->width),
-                                                   static_cast<int>(crtc->height)});
-                XRRFreeCrtcInfo(crtc);
-            }
-        }
-        XRRFreeOutputInfo(output);
-    }
-    XRRFreeScreenResources(resources);
-    XCloseDisplay(display);
-    return outputs;
 }

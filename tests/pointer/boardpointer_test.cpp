@@ -32,6 +32,7 @@
 #include "support/control_channel.h"
 #include "support/temporary_directory.h"
 #include "support/x_input.h"
+#include "support/x_monitors.h"
 #include "support/xvfb_server.h"
 
 namespace {
@@ -390,6 +391,57 @@ TEST_F(Boardpointer, OutputListNamesTheMonitorsAndAnUnknownOneIsRefused) {
                   "boardpointer: no output HDMI-1 on this display; it has screen (boardpointer "
                   "--output list)\n"),
               std::string::npos)
+        << program_->standardError();
+}
+
+// Two monitors side by side on the one screen, as a desktop's RandR 1.5
+// monitors (the left one holds the screen's output, the right one is set up
+// by name): --output names one, the calibration happens on it, the aim
+// covers it, and a shot aimed at the other is the off-screen shot, the
+// pointer staying on its monitor.
+TEST_F(Boardpointer, AnOutputKeepsThePointerOnOneOfTwoMonitors) {
+    ASSERT_TRUE(screen::addMonitor(*x_, "LEFT", screen::Box{0, 0, kWidth / 2, kHeight}, true));
+    ASSERT_TRUE(
+        screen::addMonitor(*x_, "RIGHT", screen::Box{kWidth / 2, 0, kWidth / 2, kHeight}, false));
+    process::ChildOptions options;
+    options.argv = {BOARDPOINTER_PATH, "--output", "list"};
+    options.environment = {"DISPLAY=" + server_.display()};
+    process::ChildProcess list(options);
+    ASSERT_TRUE(list.waitForExit(10s));
+    EXPECT_EQ(list.standardOutput(), "LEFT 640x720+0+0\nRIGHT 640x720+640+0\n")
+        << list.standardError();
+    // The output held by LEFT still goes by its own name.
+    start({"--output", "screen"});
+    ASSERT_TRUE(program_->waitForErrorOutput("boardpointer: following", 10s))
+        << program_->standardError();
+    EXPECT_NE(program_->standardError().find(" over 1280x720+0+0"), std::string::npos)
+        << program_->standardError();
+    ASSERT_TRUE(program_->sendSignal(SIGINT));
+    ASSERT_TRUE(program_->waitForExit(10s));
+
+    screen::ClientWindow window(server_.display(), "target", screen::Box{0, 0, kWidth, kHeight},
+                                0xffffff);
+    ASSERT_TRUE(window.isOpen());
+    start({"--output", "RIGHT"});
+    ASSERT_TRUE(program_->waitForErrorOutput("(the middle)", 10s)) << program_->standardError();
+    EXPECT_TRUE(waitForPointerAt(960, 360));
+    calibrate();
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{700, 100}, {1200, 650}}) {
+        aimAt(x, y);
+        EXPECT_TRUE(waitForPointerAt(x, y)) << x << ", " << y;
+    }
+    send("shot on");
+    aimAt(300, 360);  // on the left monitor
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(waitForPointerAt(1200, 650, 0ms));
+    send("fire on");
+    const auto press = window.waitForButtonPress(5s);
+    ASSERT_TRUE(press);
+    EXPECT_EQ(press->button, kRightButton);
+    EXPECT_TRUE(waitForPointerAt(1200, 650, 0ms));
+    send("fire off");
+    EXPECT_TRUE(waitForButton(kRightButton, false));
+    EXPECT_NE(program_->standardError().find("(output RIGHT)"), std::string::npos)
         << program_->standardError();
 }
 
