@@ -13,6 +13,8 @@ std::string readTimeLabel(const screen::RgbImage& shot) {
     return match.text.substr(std::string("TIME: ").size());
 }
 
+screen::Box timeLabelArea() { return gameTextReader().area(timeLabel("60")); }
+
 int readScore(const screen::RgbImage& shot, int largest) {
     std::vector<TextPlacement> candidates;
     for (int hits = 0; hits <= largest; ++hits) candidates.push_back(scoreLine(hits));

@@ -50,6 +50,8 @@ inline bool shows(const screen::RgbImage& shot, const TextPlacement& text) {
 // The match's remaining-time label: "60" .. "0", or "-0"; empty when the
 // label is not shown.
 std::string readTimeLabel(const screen::RgbImage& shot);
+// Where the widest of those labels lies.
+screen::Box timeLabelArea();
 
 // A label of a match's first frame: "60", or "59" when the frame that
 // started the match (two 200 ms sleeps and the wait for the release, all

@@ -58,7 +58,15 @@ std::optional<screen::RgbImage> calibrateAndStart(GameRun& run, const BoardAngle
 }
 
 bool isMatchScreen(const screen::RgbImage& shot) {
-    return findTarget(shot).has_value() && !readTimeLabel(shot).empty();
+    const std::optional<screen::Box> target = findTarget(shot);
+    if (!target) return false;
+    if (!readTimeLabel(shot).empty()) return true;
+    // The label is drawn over a target that came up beneath it, which can
+    // leave too little of its digits to read. (Several targets at once are
+    // no match.)
+    constexpr int kOneTarget = 130;
+    return target->width <= kOneTarget && target->height <= kOneTarget &&
+           overlaps(*target, timeLabelArea());
 }
 
 bool isFirstCalibrationScreen(const screen::RgbImage& shot) {

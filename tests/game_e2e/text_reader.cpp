@@ -159,46 +159,91 @@ void TextReader::collectDarkPixels(ALLEGRO_BITMAP* canvas, int left, int top, Da
 
 namespace {
 
-// The ink pixels of a screenshot within an area of it.
+// Black text over a coloured picture (the target's rings, a crosshair) blends
+// into dark shades of that colour, which a white page never gives: such
+// places cannot be judged, so they and a little around them are left out on
+// both sides. Red ink is itself coloured and is judged everywhere.
+constexpr int kLeastColourSpread = 48;
+constexpr int kColouredReach = 2;
+
+bool isColoured(screen::Rgb colour) {
+    const int brightest = std::max({colour.r, colour.g, colour.b});
+    const int darkest = std::min({colour.r, colour.g, colour.b});
+    return brightest - darkest >= kLeastColourSpread;
+}
+
+// The ink pixels of a screenshot within an area of it, and the places in it
+// that cannot be judged.
 class InkMap {
 public:
     InkMap(const screen::RgbImage& shot, Ink ink, const screen::Box& area) : area_(area) {
-        inked_.resize(static_cast<std::size_t>(std::max(area.width, 0) * std::max(area.height, 0)));
+        const std::size_t size =
+            static_cast<std::size_t>(std::max(area.width, 0) * std::max(area.height, 0));
+        inked_.resize(size);
+        hidden_.resize(size);
+        if (ink == Ink::Black) markHidden(shot);
         for (int y = area.top; y < area.bottom(); ++y) {
             for (int x = area.left; x < area.right(); ++x) {
-                const bool inked = isInk(ink, shot.at(x, y));
+                const bool inked = !hidden_[index(x, y)] && isInk(ink, shot.at(x, y));
                 inked_[index(x, y)] = inked;
                 count_ += inked ? 1 : 0;
             }
         }
     }
-    bool at(int x, int y) const {
-        return x >= area_.left && y >= area_.top && x < area_.right() && y < area_.bottom() &&
-               inked_[index(x, y)];
-    }
+    bool at(int x, int y) const { return inside(x, y) && inked_[index(x, y)]; }
+    bool hidden(int x, int y) const { return inside(x, y) && hidden_[index(x, y)]; }
     long count() const { return count_; }
 
 private:
+    void markHidden(const screen::RgbImage& shot) {
+        for (int y = area_.top - kColouredReach; y < area_.bottom() + kColouredReach; ++y) {
+            for (int x = area_.left - kColouredReach; x < area_.right() + kColouredReach; ++x) {
+                if (x < 0 || y < 0 || x >= shot.width() || y >= shot.height()) continue;
+                if (!isColoured(shot.at(x, y))) continue;
+                for (int hy = y - kColouredReach; hy <= y + kColouredReach; ++hy) {
+                    for (int hx = x - kColouredReach; hx <= x + kColouredReach; ++hx) {
+                        if (inside(hx, hy)) hidden_[index(hx, hy)] = true;
+                    }
+                }
+            }
+        }
+    }
+    bool inside(int x, int y) const {
+        return x >= area_.left && y >= area_.top && x < area_.right() && y < area_.bottom();
+    }
     std::size_t index(int x, int y) const {
         return static_cast<std::size_t>((y - area_.top) * area_.width + (x - area_.left));
     }
     screen::Box area_;
     std::vector<bool> inked_;
+    std::vector<bool> hidden_;
     long count_ = 0;
 };
 
+// A text more than half hidden is not read at all.
+constexpr double kLeastSeenShare = 0.5;
+
 // 1 - |both inked| / |either inked| over the map's area, at the best small
-// shift of the rendering against the screenshot. The area reaches beyond the
-// rendering by more than the largest shift, so every shifted point lies in it.
+// shift of the rendering against the screenshot, leaving out the places that
+// cannot be judged. The area reaches beyond the rendering by more than the
+// largest shift, so every shifted point lies in it.
 template <typename Mask>
 double maskMismatch(const InkMap& shot, const Mask& mask) {
     double best = 1.0;
-    const long textPixels = static_cast<long>(mask.points.size());
     for (int dy = -kLargestShift; dy <= kLargestShift; ++dy) {
         for (int dx = -kLargestShift; dx <= kLargestShift; ++dx) {
             long both = 0;
-            for (const auto& [x, y] : mask.points) both += shot.at(x + dx, y + dy) ? 1 : 0;
-            const long either = textPixels + shot.count() - both;
+            long seen = 0;
+            for (const auto& [x, y] : mask.points) {
+                if (shot.hidden(x + dx, y + dy)) continue;
+                ++seen;
+                both += shot.at(x + dx, y + dy) ? 1 : 0;
+            }
+            if (static_cast<double>(seen) <
+                kLeastSeenShare * static_cast<double>(mask.points.size())) {
+                continue;
+            }
+            const long either = seen + shot.count() - both;
             const double value =
                 either == 0 ? 0.0 : 1.0 - static_cast<double>(both) / static_cast<double>(either);
             best = std::min(best, value);
@@ -230,12 +275,23 @@ TextMatch TextReader::bestOf(const screen::RgbImage& shot,
     // Candidates of one reading share their ink.
     const InkMap inked(shot, candidates.front().ink, clippedToWindow(grown(area, kMargin)));
     best.mismatch = std::numeric_limits<double>::infinity();
+    double runnerUp = std::numeric_limits<double>::infinity();
     for (const TextPlacement& candidate : candidates) {
         const double value = maskMismatch(inked, maskOf(candidate));
-        if (value < best.mismatch) best = TextMatch{candidate.text, value};
+        if (value < best.mismatch) {
+            runnerUp = best.mismatch;
+            best = TextMatch{candidate.text, value};
+        } else {
+            runnerUp = std::min(runnerUp, value);
+        }
     }
+    // Two candidates alike in all that can be seen: the part that tells them
+    // apart is hidden, so nothing is read.
+    if (runnerUp == best.mismatch) best.mismatch = 1.0;
     return best;
 }
+
+screen::Box TextReader::area(const TextPlacement& placement) { return maskOf(placement).bounds; }
 
 TextReader& gameTextReader() {
     static TextReader reader(gameAssetDir() / "tahoma.ttf");

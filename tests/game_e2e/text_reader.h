@@ -53,6 +53,9 @@ public:
     // candidates cover (so a missing digit counts against a longer text).
     TextMatch bestOf(const screen::RgbImage& shot, const std::vector<TextPlacement>& candidates);
 
+    // Where `placement`'s own pixels lie in the window; empty when it draws none.
+    screen::Box area(const TextPlacement& placement);
+
 private:
     struct Font;
     struct DarkMask;

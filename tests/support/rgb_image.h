@@ -27,6 +27,12 @@ struct Box {
     friend bool operator==(const Box&, const Box&) = default;
 };
 
+// True when the two boxes share a pixel.
+inline bool overlaps(const Box& a, const Box& b) {
+    return !a.empty() && !b.empty() && a.left < b.right() && b.left < a.right() &&
+           a.top < b.bottom() && b.top < a.bottom();
+}
+
 // An opaque RGB picture held by value, rows top to bottom, 3 bytes a pixel.
 // A plain value type: copy it freely, no thread affinity. Coordinates given
 // to at()/set() must lie inside the image.
