@@ -27,6 +27,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 source scripts/build-jobs.sh
+source scripts/run-suite.sh
 jobs=$build_jobs
 [ $# -gt 0 ] || set -- asan tsan
 suites=("$@")
@@ -132,7 +133,7 @@ run_asan() {
   # The build runs instrumented programs too (asset generator, test discovery).
   cmake --build "$build" -j"$jobs" || return 1
   local status=0
-  ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900 --no-tests=error || status=$?
+  run_suite "$build" -j"$jobs" --timeout 900 --no-tests=error || status=$?
   check_reports "$build" "AddressSanitizer + UBSan" || status=1
   prove_leak_check "$build" || status=1
   unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
@@ -147,7 +148,7 @@ run_tsan() {
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$report_name$(suppressions tsan)"
   cmake --build "$build" -j"$jobs" || return 1
   local status=0
-  ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 900 --no-tests=error \
+  run_suite "$build" -j"$jobs" --timeout 900 --no-tests=error \
     -L '^(reader|probe|scores)$' || status=$?
   check_reports "$build" "ThreadSanitizer" || status=1
   unset TSAN_OPTIONS

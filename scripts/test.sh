@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 source scripts/build-jobs.sh
 source scripts/build-options.sh
+source scripts/run-suite.sh
 cmake -S . -B build "${build_options[@]}" -DGALLERY_TESTS=ON
 cmake --build build -j"$build_jobs"
-ctest --test-dir build --output-on-failure -j"$build_jobs" --timeout 600
+run_suite build -j"$build_jobs" --timeout 600
