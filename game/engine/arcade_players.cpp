@@ -23,16 +23,8 @@ std::vector<ArcadePress> readArcadePlayers(GameState& state, bool shotsOnly) {
             presses.push_back({0, shotPointOf(state.aiming.shotX, state.aiming.shotY)});
         return presses;
     }
-    PairGame& pair = *state.pair;
-    for (const std::size_t index : readingOrder(pair)) {
-        Seat& seat = pair.seats[index];
-        const int number = pair.numbers.of(index);
-        if (!readSeat(seat) || number == 0 || !seat.aiming.aim) continue;
-        SeatView view = seat.view();
-        followSeat(view, seat.reading, now);
-        if (firePressedNow(seat) && (seat.reading.shotEnabled || !shotsOnly))
-            presses.push_back({number - 1, shotPointOf(seat.aiming.shotX, seat.aiming.shotY)});
-    }
+    for (const PairShot& press : readPairPresses(*state.pair, now, shotsOnly))
+        presses.push_back({press.player - 1, shotPointOf(press.crosshairX, press.crosshairY)});
     return presses;
 }
 

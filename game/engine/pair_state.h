@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board_record.h"
 #include "board_search.h"
@@ -83,3 +84,9 @@ bool firePressedNow(Seat& seat);
 // The seats in this frame's reading order, which alternates from frame to
 // frame so that neither player is always read first.
 std::array<std::size_t, kPairSeats> readingOrder(PairGame& pair);
+
+// Reads each playing seat once, in this frame's order, moves its crosshair,
+// and answers the presses of fire that went down with it: the player's
+// number and where the raw reading points. With `shotsOnly`, only presses
+// with shots enabled.
+std::vector<PairShot> readPairPresses(PairGame& pair, double seconds, bool shotsOnly);

@@ -47,17 +47,7 @@ void pairPlayScene() {
 
     beginMatchFrame(state, pairResultsScene);
 
-    std::vector<PairShot> shots;
-    const double now = al_get_time();
-    for (const std::size_t index : readingOrder(pair)) {
-        Seat& seat = pair.seats[index];
-        const int number = pair.numbers.of(index);
-        if (!readSeat(seat) || number == 0 || !seat.aiming.aim) continue;
-        SeatView view = seat.view();
-        followSeat(view, seat.reading, now);
-        if (firePressedNow(seat) && seat.reading.shotEnabled)
-            shots.push_back(PairShot{number, seat.aiming.shotX, seat.aiming.shotY});
-    }
+    const std::vector<PairShot> shots = readPairPresses(pair, al_get_time(), true);
     if (!shots.empty()) state.sound.play(GameSound::Shot);
     if (const int taker = takerOfTarget(shots, state.targetX, state.targetY); taker != 0) {
         state.sound.play(GameSound::Hit);  // before the line, which a pipe may hold up
