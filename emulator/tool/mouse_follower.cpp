@@ -9,6 +9,7 @@
 #include <optional>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput.h>
 #include <X11/extensions/XInput2.h>
 
 #include "fire_button.h"
@@ -60,7 +61,8 @@ public:
         int major = 2;
         int minor = 2;
         if (!XQueryExtension(display, "XInputExtension", &opcode_, &event, &error) ||
-            XIQueryVersion(display, &major, &minor) != Success || (major == 2 && minor < 1))
+            !extensionVersionKnown(display) || XIQueryVersion(display, &major, &minor) != Success ||
+            (major == 2 && minor < 1))
             return;
         unsigned char bits[XIMaskLen(XI_RawButtonPress)] = {};
         XISetMask(bits, XI_RawButtonPress);
@@ -87,6 +89,18 @@ public:
     }
 
 private:
+    // libXi fetches the extension's version once per connection, on the first
+    // call that needs it, and XIQueryVersion dereferences a failed fetch: a
+    // server that goes away at that moment crashed the program. This fetch
+    // says so instead; once it has succeeded libXi keeps its answer.
+    static bool extensionVersionKnown(Display* display) {
+        XExtensionVersion* version = XGetExtensionVersion(display, "XInputExtension");
+        if (version == nullptr || version == reinterpret_cast<XExtensionVersion*>(NoSuchExtension))
+            return false;
+        XFree(version);
+        return true;
+    }
+
     Display* display_;
     int opcode_ = -1;
 };
@@ -128,8 +142,10 @@ void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const FireA
             const std::atomic<pid_t>& command, std::promise<bool>& opened,
             const std::stop_token& stop) {
     Display* display = XOpenDisplay(displayName.c_str());
-    opened.set_value(display != nullptr);
-    if (display == nullptr) return;
+    if (display == nullptr) {
+        opened.set_value(false);
+        return;
+    }
     std::atomic<bool> connectionLost{false};
     XSetIOErrorExitHandler(display, markConnectionLost, &connectionLost);
 
@@ -141,6 +157,8 @@ void follow(boardemu::UsbTestbed& testbed, boardemu::DeviceId board, const FireA
     FireButton fire;
     ButtonPresses presses(display);
     GameWindow gameWindow(display);
+    // Set up: the command may start now, with the pointer already followed.
+    opened.set_value(true);
     std::optional<boardemu::Record> written;
     while (!stop.stop_requested()) {
         // The query first: the raw press of a button it finds down is then
