@@ -25,8 +25,11 @@ KestovaUsbDevice::KestovaUsbDevice(libusb_device* matchedDevice, OpenFailureRepo
     }
 
     if (prepareBoardInterface(handle.get()) == InterfacePreparation::DetachFailed) {
-        std::fputs("UNABLE TO DETACH KERNEL DRIVER\n", stdout);
-        std::fflush(stdout);
+        driverKept = true;
+        if (openFailure != OpenFailureReport::Nothing) {
+            std::fputs("UNABLE TO DETACH KERNEL DRIVER\n", stdout);
+            std::fflush(stdout);
+        }
         return;
     }
 

@@ -38,8 +38,10 @@
 // Must be destroyed before the libusb context that produced `device` ends.
 // Whether a board that cannot be opened says so ("CANNOT CONNECT KESTOVA
 // BOARD", and the permission hint of UsbContext::findBoard): a program that
-// keeps trying tells the player once, not on every try.
-enum class OpenFailureReport { Printed, Silent };
+// keeps trying tells the player once, not on every try (Silent). Nothing
+// leaves out every line, "UNABLE TO DETACH KERNEL DRIVER" too, for a program
+// that says what went wrong in its own words (openError, kernelDriverKept).
+enum class OpenFailureReport { Printed, Silent, Nothing };
 
 // How often the background reader asks the board.
 enum class ReaderPace {
@@ -79,6 +81,10 @@ public:
 
     // The libusb error of a failed open (LIBUSB_ERROR_ACCESS, ...), 0 otherwise.
     int openError() const { return openResult; }
+
+    // Whether interface 0 stayed with a kernel driver that could not be
+    // detached: the device is open but cannot be read.
+    bool kernelDriverKept() const { return driverKept; }
 
     // Where the board is plugged in, as sysfs names it: bus and port path,
     // "1-2.3" ("usb1" on a root hub port without a path). Fixed at
@@ -150,6 +156,7 @@ private:
     std::thread readerThread;
     int recordLength = 26;
     int openResult = 0;
+    bool driverKept = false;
     std::string busLocation;
     bool recordPublished = false;                    // guarded by bufferMutex
     bool copiedSincePublish = false;                 // guarded by bufferMutex

@@ -18,8 +18,8 @@ inline constexpr const char* kBoardPermissionHint =
     "gallery), or run as root for a test.";
 
 // Owns the program's libusb context: created on construction, ended on
-// destruction. A failed initialisation prints one line (none when
-// `initFailure` is Silent) and leaves the context empty (get() is null);
+// destruction. A failed initialisation prints one line (none unless
+// `initFailure` is Printed) and leaves the context empty (get() is null);
 // every operation then behaves as if no device were attached.
 class UsbContext {
 public:

@@ -78,7 +78,7 @@ std::optional<SavedAims> savedAims() {
 bool findBoard(UsbContext& usb, const std::string& port, std::unique_ptr<KestovaUsbDevice>& board) {
     return usb.findBoardWhere(
         [&port](const std::string& place) { return port.empty() || place == port; }, board,
-        OpenFailureReport::Silent);
+        OpenFailureReport::Nothing);
 }
 
 // Why no board was taken at the start, with what to do next.
@@ -245,7 +245,7 @@ int runPointer(int argc, char** argv, int& endedBy) {
     }
 
     // Declared first, so that it ends after the board.
-    UsbContext usb(OpenFailureReport::Silent);
+    UsbContext usb(OpenFailureReport::Nothing);
     std::unique_ptr<KestovaUsbDevice> board;
     if (!findBoard(usb, options.board, board)) {
         sayWhyNoBoard(usb, options.board);
@@ -319,7 +319,10 @@ int runPointer(int argc, char** argv, int& endedBy) {
         board->reportReaderDisconnect(false);
         board->setReaderPause(std::chrono::milliseconds(options.pollIntervalMs));
         if (!board->startReader()) {
-            say("the board at %s cannot be read in the background.", port.c_str());
+            if (board->kernelDriverKept())
+                say("the board at %s is held by a kernel driver that cannot be detached.",
+                    port.c_str());
+            else say("the board at %s cannot be read in the background.", port.c_str());
             if (session.releaseAll()) finishOutput(*output, session, stop);
             return kStatusFailed;
         }

@@ -625,6 +625,20 @@ TEST_F(Boardpointer, TheStartLineSaysWhatItFollows) {
         << program_->standardError();
 }
 
+// A kernel driver holds the board and will not let go: said in its own
+// voice, status 1.
+TEST_F(Boardpointer, ABoardAKernelDriverKeepsIsNamedInItsOwnVoice) {
+    start({}, {"--claim-busy", "--kernel-driver", "usbhid", "--detach-fails"});
+    const auto status = program_->waitForExit(10s);
+    ASSERT_TRUE(status) << program_->standardError();
+    EXPECT_EQ(status->shellStatus(), 1);
+    EXPECT_NE(program_->standardError().find("boardpointer: the board at 1-1 is held by a kernel "
+                                             "driver that cannot be detached.\n"),
+              std::string::npos)
+        << program_->standardError();
+    EXPECT_EQ(program_->standardOutput(), "");
+}
+
 TEST_F(Boardpointer, ALostDisplayEndsItInOneLineWithStatus1) {
     start();
     ASSERT_TRUE(program_->waitForErrorOutput("(the middle)", 10s)) << program_->standardError();
