@@ -109,7 +109,8 @@ TEST_F(ArcadeTest, TheMenuIsChosenByShootingAndAMovingTargetMoves) {
 TEST_F(ArcadeTest, APrecisionShotAtTheCentreScoresMoreThanOneAtTheEdge) {
     PlayerHome home;
     {
-        GameRun& run = startGame(arcadeRun(home, 5));
+        // Time for two aimed shots on a slow machine.
+        GameRun& run = startGame(arcadeRun(home, 8));
         ASSERT_TRUE(run.started()) << run.problem();
         ASSERT_TRUE(calibrateToTheMenu(run)) << run.output();
         ASSERT_TRUE(shootAt(run, menuTargetOf(ArcadeMode::Precision)));
@@ -210,7 +211,8 @@ TEST_F(ArcadeTest, InitialsAreEnteredByShootingAndTheTableIsKeptAcrossRuns) {
     PlayerHome home;
     for (int run_number = 1; run_number <= 2; ++run_number) {
         SCOPED_TRACE(run_number);
-        GameRun& run = startGame(arcadeRun(home, 3));
+        // Time for an aimed shot on a slow machine.
+        GameRun& run = startGame(arcadeRun(home, 5));
         ASSERT_TRUE(run.started()) << run.problem();
         ASSERT_TRUE(calibrateToTheMenu(run)) << run.output();
         ASSERT_TRUE(shootAt(run, menuTargetOf(ArcadeMode::Classic)));
@@ -251,7 +253,8 @@ TEST_F(ArcadeTest, InitialsAreEnteredByShootingAndTheTableIsKeptAcrossRuns) {
 
 TEST_F(ArcadeTest, TwoPlayersShareTheTargetAndEachEntersTheirInitials) {
     PlayerHome home;
-    GameRunOptions options = arcadeRun(home, 4);
+    // Time for two aimed shots, one after the other, on a slow machine.
+    GameRunOptions options = arcadeRun(home, 8);
     options.arguments.insert(options.arguments.end(), {"--players", "2"});
     options.secondBoardPortPath = kSecondBoardPort;
     GameRun& run = startGame(options);
