@@ -18,6 +18,13 @@ run_suite() {
     echo "suite: $count tests failed; not running them again"
     return 1
   fi
+  # The second run starts each test's artifacts afresh: the first failure's
+  # screenshots and output are kept beside them.
+  local artifacts
+  while IFS= read -r artifacts; do
+    rm -rf "$artifacts-first-run"
+    cp -r "$artifacts" "$artifacts-first-run"
+  done < <(find "$build" -type d -name artifacts)
   echo "suite: running again, one at a time: $failed"
   ctest --test-dir "$build" --output-on-failure "$@" --rerun-failed -j1 || return 1
   echo "suite: passed; these failed beside the others and passed alone: $failed"
