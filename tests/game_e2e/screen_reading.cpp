@@ -8,6 +8,8 @@ namespace {
 
 // Fewer pixels than this are stray blends at the edges of other pictures.
 constexpr long kSmallestTarget = 400;
+// Pieces of a target's rings cut by a crosshair still hold hundreds.
+constexpr long kSmallestTargetPiece = 50;
 constexpr long kSmallestCrosshair = 150;
 constexpr int kTargetSize = 128;
 
@@ -18,7 +20,10 @@ ScreenPoint middleOf(const screen::Box& box) {
 }  // namespace
 
 std::optional<screen::Box> findTarget(const screen::RgbImage& shot) {
-    const screen::ColourRegion blue = screen::findColour(shot, screen::ColourClass::TargetBlue);
+    // Where the two players' crosshairs cross, their edges blend into a few
+    // pixels of the target's blue, which would stretch its box.
+    const screen::ColourRegion blue =
+        screen::findColourPieces(shot, screen::ColourClass::TargetBlue, kSmallestTargetPiece);
     if (blue.pixelCount < kSmallestTarget) return std::nullopt;
     return blue.bounds;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace screen {
 
@@ -53,6 +55,60 @@ ColourRegion findColour(const RgbImage& image, ColourClass colourClass, std::opt
                 bounds.add(x, y);
                 sumX += x;
                 sumY += y;
+            }
+        }
+    }
+    ColourRegion region;
+    region.pixelCount = bounds.count();
+    region.bounds = bounds.box();
+    if (region.pixelCount > 0) {
+        region.centroidX = sumX / static_cast<double>(region.pixelCount);
+        region.centroidY = sumY / static_cast<double>(region.pixelCount);
+    }
+    return region;
+}
+
+ColourRegion findColourPieces(const RgbImage& image, ColourClass colourClass, long smallestPiece) {
+    const int width = image.width();
+    const int height = image.height();
+    const auto index = [width](int x, int y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(x);
+    };
+    std::vector<bool> matching(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            matching[index(x, y)] = matches(colourClass, image.at(x, y));
+    }
+    BoundsBuilder bounds;
+    double sumX = 0.0;
+    double sumY = 0.0;
+    std::vector<std::pair<int, int>> piece;
+    std::vector<std::pair<int, int>> pending;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!matching[index(x, y)]) continue;
+            // Takes the whole piece out of `matching` as it goes.
+            piece.clear();
+            pending.assign(1, {x, y});
+            matching[index(x, y)] = false;
+            while (!pending.empty()) {
+                const auto [px, py] = pending.back();
+                pending.pop_back();
+                piece.emplace_back(px, py);
+                for (int ny = std::max(py - 1, 0); ny <= std::min(py + 1, height - 1); ++ny) {
+                    for (int nx = std::max(px - 1, 0); nx <= std::min(px + 1, width - 1); ++nx) {
+                        if (!matching[index(nx, ny)]) continue;
+                        matching[index(nx, ny)] = false;
+                        pending.emplace_back(nx, ny);
+                    }
+                }
+            }
+            if (static_cast<long>(piece.size()) < smallestPiece) continue;
+            for (const auto& [px, py] : piece) {
+                bounds.add(px, py);
+                sumX += px;
+                sumY += py;
             }
         }
     }

@@ -23,6 +23,12 @@ struct ColourRegion {
 ColourRegion findColour(const RgbImage& image, ColourClass colourClass,
                         std::optional<Box> area = std::nullopt);
 
+// As findColour, over the whole image, counting only the pieces of the
+// colour (pixels touching side by side or corner to corner) of at least
+// `smallestPiece` pixels: stray pixels where two other pictures blend into
+// that colour are left out.
+ColourRegion findColourPieces(const RgbImage& image, ColourClass colourClass, long smallestPiece);
+
 // Share of the image's pixels (0..1) that are of `colourClass`; 0 for an empty image.
 double colourShare(const RgbImage& image, ColourClass colourClass);
 

@@ -45,6 +45,23 @@ TEST_F(ImageQueriesTest, AreaLimitsTheSearchAndIsClippedToTheImage) {
     EXPECT_FALSE(findColour(image, ColourClass::TargetGold, Box{-10, -10, 5, 5}).found());
 }
 
+// A ring cut in two by a line across it, and a few stray pixels of the
+// same colour elsewhere, as crossing crosshairs leave them.
+TEST_F(ImageQueriesTest, PiecesLeaveOutStrayPixelsButKeepACutRing) {
+    constexpr Rgb kBlue{0, 60, 160};
+    image.fill(Box{10, 10, 12, 12}, kBlue);
+    image.fill(Box{13, 13, 6, 6}, kWhite);
+    image.fill(Box{15, 10, 2, 12}, kRed);  // cuts the ring into a left and a right piece
+    image.set(35, 25, kBlue);
+    image.fill(Box{30, 2, 2, 1}, kBlue);
+
+    const ColourRegion pieces = findColourPieces(image, ColourClass::TargetBlue, 10);
+    EXPECT_EQ(pieces.bounds, (Box{10, 10, 12, 12}));
+    EXPECT_EQ(pieces.pixelCount, 144 - 36 - 12);  // the ring less what the line covers
+    EXPECT_EQ(findColour(image, ColourClass::TargetBlue).bounds, (Box{10, 2, 26, 24}));
+    EXPECT_EQ(findColourPieces(image, ColourClass::TargetBlue, 1).bounds, (Box{10, 2, 26, 24}));
+}
+
 TEST_F(ImageQueriesTest, MostlyWhiteDependsOnTheShare) {
     EXPECT_DOUBLE_EQ(colourShare(image, ColourClass::White), (1200.0 - 13.0) / 1200.0);
     EXPECT_TRUE(isMostlyWhite(image));
