@@ -42,30 +42,42 @@ private:
     int minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
 };
 
+// Grows a ColourRegion point by point.
+class RegionBuilder {
+public:
+    void add(int x, int y) {
+        bounds_.add(x, y);
+        sumX_ += x;
+        sumY_ += y;
+    }
+    ColourRegion region() const {
+        ColourRegion region;
+        region.pixelCount = bounds_.count();
+        region.bounds = bounds_.box();
+        if (region.pixelCount > 0) {
+            region.centroidX = sumX_ / static_cast<double>(region.pixelCount);
+            region.centroidY = sumY_ / static_cast<double>(region.pixelCount);
+        }
+        return region;
+    }
+
+private:
+    BoundsBuilder bounds_;
+    double sumX_ = 0.0;
+    double sumY_ = 0.0;
+};
+
 }  // namespace
 
 ColourRegion findColour(const RgbImage& image, ColourClass colourClass, std::optional<Box> area) {
     const Box scan = clipped(area.value_or(image.bounds()), image.bounds());
-    BoundsBuilder bounds;
-    double sumX = 0.0;
-    double sumY = 0.0;
+    RegionBuilder region;
     for (int y = scan.top; y < scan.bottom(); ++y) {
         for (int x = scan.left; x < scan.right(); ++x) {
-            if (matches(colourClass, image.at(x, y))) {
-                bounds.add(x, y);
-                sumX += x;
-                sumY += y;
-            }
+            if (matches(colourClass, image.at(x, y))) region.add(x, y);
         }
     }
-    ColourRegion region;
-    region.pixelCount = bounds.count();
-    region.bounds = bounds.box();
-    if (region.pixelCount > 0) {
-        region.centroidX = sumX / static_cast<double>(region.pixelCount);
-        region.centroidY = sumY / static_cast<double>(region.pixelCount);
-    }
-    return region;
+    return region.region();
 }
 
 ColourRegion findColourPieces(const RgbImage& image, ColourClass colourClass, long smallestPiece) {
@@ -80,9 +92,7 @@ ColourRegion findColourPieces(const RgbImage& image, ColourClass colourClass, lo
         for (int x = 0; x < width; ++x)
             matching[index(x, y)] = matches(colourClass, image.at(x, y));
     }
-    BoundsBuilder bounds;
-    double sumX = 0.0;
-    double sumY = 0.0;
+    RegionBuilder region;
     std::vector<std::pair<int, int>> piece;
     std::vector<std::pair<int, int>> pending;
     for (int y = 0; y < height; ++y) {
@@ -105,21 +115,10 @@ ColourRegion findColourPieces(const RgbImage& image, ColourClass colourClass, lo
                 }
             }
             if (static_cast<long>(piece.size()) < smallestPiece) continue;
-            for (const auto& [px, py] : piece) {
-                bounds.add(px, py);
-                sumX += px;
-                sumY += py;
-            }
+            for (const auto& [px, py] : piece) region.add(px, py);
         }
     }
-    ColourRegion region;
-    region.pixelCount = bounds.count();
-    region.bounds = bounds.box();
-    if (region.pixelCount > 0) {
-        region.centroidX = sumX / static_cast<double>(region.pixelCount);
-        region.centroidY = sumY / static_cast<double>(region.pixelCount);
-    }
-    return region;
+    return region.region();
 }
 
 double colourShare(const RgbImage& image, ColourClass colourClass) {
