@@ -232,6 +232,12 @@ TEST_F(BoardpointerUinput, EachBoardIsAnAbsoluteMouseNamedForItsPort) {
     second.portPath = {4};
     ASSERT_NE(testbed_.addDevice(second), boardemu::kNoDevice) << testbed_.error();
     start({"--board", "1-2.3"});
+    // One at a time: umockdev names each client's uevent socket in the testbed
+    // after its descriptor number, so two programs starting at the same moment
+    // can race for one name, and the loser cannot start libusb.
+    ASSERT_TRUE(uinput_->waitUntil(
+        [](const std::vector<UinputDevice>& d) { return d.size() == 1 && d[0].created; }, 10s))
+        << program().standardOutput() << program().standardError();
     start({"--board", "1-4"});
     ASSERT_TRUE(uinput_->waitUntil(
         [](const std::vector<UinputDevice>& d) {
